@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+// Text measured in user-perceived characters (extended grapheme clusters), the unit in which
+// snippets, excerpts and counts are cut; a CR LF pair is one character.
+namespace TextUnits {
+
+qsizetype characterCount(QStringView text);
+// The first `count` user-perceived characters of `text` (all of it when shorter).
+QStringView leftCharacters(QStringView text, qsizetype count);
+// At most `count` characters; longer text is cut and "…" appended.
+QString truncated(QStringView text, qsizetype count);
+
+// Trimming removes, at both ends, Unicode Zs, Zl, Zp, U+0009–U+000D and U+0085
+// (exactly QChar::isSpace, so QString::trimmed does it).
+inline QString trimmed(const QString &text) { return text.trimmed(); }
+bool isBlank(QStringView text);
+
+// Properties of the first code point of a user-perceived character, through ICU.
+bool isAlphabetic(char32_t codePoint);
+bool isWhiteSpace(char32_t codePoint);
+bool hasNumericValue(char32_t codePoint);
+
+}

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Sets up a Debian 12 machine for Quillbox, builds it, and then either starts it or runs every test.
+#   tools/bootstrap.sh run    install what is missing, build, start Quillbox
+#   tools/bootstrap.sh test   install what is missing, build, run every test
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+mode=${1:-run}
+build=${QUILLBOX_BUILD_DIR:-build}
+
+packages=(
+    cmake ninja-build g++ pkg-config
+    qt6-base-dev qt6-declarative-dev qt6-svg-dev qt6-image-formats-plugins
+    qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates
+    qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtqml-workerscript
+    libqrencode-dev libtesseract-dev tesseract-ocr-eng
+    libxtst-dev libxcb1-dev libxcb-xtest0-dev libxcb-keysyms1-dev libgl1-mesa-dri
+    libicu-dev rapidjson-dev libgtest-dev libbenchmark-dev
+    fonts-dejavu-core fonts-material-design-icons-iconfont
+)
+test_packages=(xvfb xauth openbox trayer xdotool xclip x11-utils zbar-tools imagemagick clang)
+
+wanted=("${packages[@]}")
+[ "$mode" = test ] && wanted+=("${test_packages[@]}")
+
+missing=()
+for p in "${wanted[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    sudo_cmd=()
+    [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+    "${sudo_cmd[@]}" apt-get update -o DPkg::Lock::Timeout=300
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends \
+        -o DPkg::Lock::Timeout=300 "${missing[@]}"
+fi
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$build" --parallel
+
+case "$mode" in
+run)
+    exec "$build/Sources/Clipboard/quillbox"
+    ;;
+test)
+    ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 600
+    ;;
+*)
+    echo "usage: $0 run|test" >&2
+    exit 2
+    ;;
+esac
