@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The desktop's application entries (*.desktop files under the XDG data dirs' "applications"
+// folders), which stand for installed applications: found from a window's WM_CLASS or by
+// desktop entry id. The folders are scanned once, on the first lookup; an entry of an earlier
+// folder (XDG_DATA_HOME before XDG_DATA_DIRS) hides one of the same id in a later folder, and a
+// hidden entry (Hidden=true) hides the id altogether. Use it on one thread.
+class DesktopEntries
+{
+public:
+    struct Entry {
+        // The desktop entry id: the path below "applications" without ".desktop", "/" as "-".
+        QString id;
+        // Name= in the current locale's language when the entry has it, else the plain Name=.
+        QString name;
+        // Icon=: a theme icon name or an absolute file path; may be empty.
+        QString icon;
+        QString startupWmClass;
+    };
+
+    // The "applications" folders of the XDG data dirs, most important first.
+    DesktopEntries();
+    // Explicit folders, most important first, and the locale for Name[…]= (e.g. "de_DE").
+    DesktopEntries(const QStringList &applicationDirs, const QString &localeName);
+
+    // The entry whose StartupWMClass= is the class (or else the instance name), else the entry
+    // whose id is the class (or else the instance name) ignoring letter case.
+    std::optional<Entry> forWmClass(const QString &instance, const QString &className) const;
+    std::optional<Entry> forId(const QString &id) const;
+
+private:
+    void ensureScanned() const;
+    std::optional<Entry> byStartupWmClass(const QString &wmClass) const;
+    std::optional<Entry> byIdIgnoringCase(const QString &name) const;
+
+    QStringList m_dirs;
+    QString m_localeName;
+    mutable bool m_scanned = false;
+    // Visible entries, ordered by id so that ambiguous lookups give the same answer every time.
+    mutable QList<Entry> m_entries;
+    mutable QHash<QString, qsizetype> m_byId;
+};

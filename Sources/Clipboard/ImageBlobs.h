@@ -1,0 +1,42 @@
+#pragma once
+
+#include "ClipItem.h"
+
+#include <QByteArray>
+#include <QFuture>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <optional>
+
+class QDateTime;
+class QImage;
+
+// The picture files beside the history: one PNG file per picture in the images folder, named
+// by the SHA-256 of its bytes, so equal pictures share one file and a file never changes once
+// written. Everything here may run off the main thread.
+namespace ImageBlobs {
+
+// Decodes the picture (PNG, TIFF or any format Qt reads), re-encodes it as PNG and stores it;
+// returns the file's absolute path, or none when the data cannot be decoded or the file cannot be
+// written. An existing file of the same name is reused without writing.
+std::optional<QString> write(const QByteArray &data, const QString &folder);
+// The same for a picture already decoded.
+std::optional<QString> write(const QImage &image, const QString &folder);
+
+// The PNG encoding stored for a picture: no metadata texts, so the bytes depend on the pixels.
+QByteArray encodePng(const QImage &image);
+// The name stem of a picture file: the SHA-256 of its PNG bytes in 64 lower-case hex digits.
+QString filename(const QByteArray &png);
+
+// Deletes the files of the picture clips among `clips`; failures are ignored.
+void release(const QList<ClipItem> &clips);
+
+// Deletes, in the background, the PNG files of the folder that no picture clip of `clips` names
+// and that are more than 60 s old (a moment-old file may belong to a capture in flight).
+QFuture<void> sweepOrphans(const QString &folder, const QList<ClipItem> &clips);
+// The sweep itself: deletes the unnamed "*.png" files last modified before `cutoff` (files
+// whose date cannot be read count as old).
+void removeOrphans(const QString &folder, const QSet<QString> &names, const QDateTime &cutoff);
+
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "KeystrokeSender.h"
+#include "X11Windows.h"
+
+#include <QObject>
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <optional>
+
+// Finishes a paste: after the caller has put a clip on the clipboard and closed its window, types
+// the paste chord into the window that was active when the panel opened, or tells the user to
+// paste by hand when no keystroke can be sent. Main thread only.
+class PasteService : public QObject
+{
+    Q_OBJECT
+
+public:
+    using ToastFunction = std::function<void(const QString &)>;
+
+    // Time for the closed window to hand the focus back before the keystroke.
+    static constexpr std::chrono::milliseconds keystrokeDelay { 80 };
+    // How long a re-activated target may take to become active before the keystroke goes anyway.
+    static constexpr std::chrono::milliseconds activationTimeout { 300 };
+
+    PasteService(
+        X11Windows windows, KeystrokeSender keys, ToastFunction showToast, QObject *parent = nullptr);
+
+    // Records the active window as the paste target; call it when the panel opens.
+    void rememberTarget();
+    std::optional<X11Windows::WindowId> target() const { return m_target; }
+
+    // `snippet` is the clip's quoted short label. Returns at once; the keystroke and its toast
+    // follow keystrokeDelay later. Without XTEST only the "Copied …" toast is shown, at once.
+    void pasteAfterClose(const QString &snippet);
+
+    static QString pastedToast(const QString &snippet);
+    static QString copiedToast(const QString &snippet);
+
+private:
+    void activateTargetThenType(const QString &snippet);
+    void type(const QString &snippet);
+
+    X11Windows m_windows;
+    KeystrokeSender m_keys;
+    ToastFunction m_showToast;
+    std::optional<X11Windows::WindowId> m_target;
+};

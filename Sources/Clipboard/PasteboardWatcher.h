@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QLoggingCategory>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+class FrontmostApp;
+class JSONHistoryStore;
+class SystemClipboard;
+struct ClipItem;
+
+// Captures and skipped changes, at debug level (off by default):
+// QT_LOGGING_RULES="quillbox.capture.debug=true".
+Q_DECLARE_LOGGING_CATEGORY(lcCapture)
+
+// Turns each new clipboard change into a clip of the history: the first local file of a URI
+// list, else a PNG or TIFF picture (stored through ImageBlobs off the main thread), else a text
+// that is not blank, with the frontmost application as its source. Changes that a marker type
+// excludes, the program's own writes and whatever was on the clipboard when the watcher was
+// created are never captured. Lives on the main thread.
+class PasteboardWatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Takes the clipboard's current change as already seen.
+    PasteboardWatcher(SystemClipboard &clipboard, JSONHistoryStore &store, const QString &imagesDir,
+                      const FrontmostApp &frontmostApp, QObject *parent = nullptr);
+
+    // Polls every 0.3 s, and at once whenever the clipboard announces a change.
+    void start();
+
+    // Takes the clipboard's current change as seen; called right after each write of the
+    // program, so that its own write is not captured.
+    void markOwnChange();
+
+    quint64 lastChangeCount() const { return m_lastChangeCount; }
+    QString imagesDir() const { return m_imagesDir; }
+
+Q_SIGNALS:
+    // After every clip the watcher added to the store.
+    void changed();
+
+private:
+    void poll();
+    void capturePicture(const QByteArray &data, const ClipItem &clip);
+    void commit(const ClipItem &clip);
+
+    SystemClipboard &m_clipboard;
+    JSONHistoryStore &m_store;
+    const QString m_imagesDir;
+    const FrontmostApp &m_frontmostApp;
+    quint64 m_lastChangeCount;
+    QTimer m_timer;
+    // Since the clipboard last announced a change: the capture latency in the log.
+    QElapsedTimer m_sinceChange;
+};

@@ -1,0 +1,17 @@
+#include "PrivateFiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+bool PrivateFiles::makeFolder(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return true;
+    const QString absolute = info.absoluteFilePath();
+    const QString parent = QFileInfo(absolute).path();
+    if (parent != absolute && !makeFolder(parent))
+        return false;
+    // Another process may create it between the check and here.
+    return QDir().mkdir(absolute, folderPermissions) || QFileInfo(absolute).isDir();
+}

@@ -1,0 +1,160 @@
+#include "X11Windows.h"
+
+#include <QGuiApplication>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <xcb/xcb.h>
+
+namespace {
+
+struct FreeDeleter {
+    void operator()(void *p) const { std::free(p); }
+};
+template<typename T>
+using Reply = std::unique_ptr<T, FreeDeleter>;
+
+xcb_connection_t *applicationConnection()
+{
+    if (!qGuiApp)
+        return nullptr;
+    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+// The screen Qt opened: the one DISPLAY names (Qt's default when no -display was given).
+int applicationScreen()
+{
+    int screen = 0;
+    char *host = nullptr;
+    int display = 0;
+    if (xcb_parse_display(qgetenv("DISPLAY").constData(), &host, &display, &screen) == 0)
+        screen = 0;
+    std::free(host);
+    return screen;
+}
+
+xcb_atom_t internAtom(xcb_connection_t *connection, xcb_intern_atom_cookie_t cookie)
+{
+    Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection, cookie, nullptr));
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+xcb_intern_atom_cookie_t requestAtom(xcb_connection_t *connection, const char *name)
+{
+    return xcb_intern_atom(connection, false, uint16_t(std::strlen(name)), name);
+}
+
+// The property's reply when it exists with the given type and format.
+Reply<xcb_get_property_reply_t> property(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t name,
+                                         xcb_atom_t type, uint8_t format, uint32_t maxLongs)
+{
+    if (name == XCB_ATOM_NONE)
+        return {};
+    const auto cookie = xcb_get_property(connection, false, window, name, type, 0, maxLongs);
+    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection, cookie, nullptr));
+    if (!reply || reply->type != type || reply->format != format)
+        return {};
+    return reply;
+}
+
+} // namespace
+
+X11Windows::X11Windows()
+    : m_connection(applicationConnection())
+{
+    init(applicationScreen());
+}
+
+X11Windows::X11Windows(xcb_connection_t *connection, int screen)
+    : m_connection(connection)
+{
+    init(screen);
+}
+
+void X11Windows::init(int screen)
+{
+    if (!m_connection || xcb_connection_has_error(m_connection)) {
+        m_connection = nullptr;
+        return;
+    }
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
+    for (int i = 0; i < screen && it.rem > 1; ++i)
+        xcb_screen_next(&it);
+    if (!it.data) {
+        m_connection = nullptr;
+        return;
+    }
+    m_root = it.data->root;
+    const auto active = requestAtom(m_connection, "_NET_ACTIVE_WINDOW");
+    const auto pid = requestAtom(m_connection, "_NET_WM_PID");
+    m_netActiveWindow = internAtom(m_connection, active);
+    m_netWmPid = internAtom(m_connection, pid);
+}
+
+std::optional<X11Windows::WindowId> X11Windows::activeWindow() const
+{
+    if (!m_connection)
+        return std::nullopt;
+    const auto reply = property(m_connection, m_root, m_netActiveWindow, XCB_ATOM_WINDOW, 32, 1);
+    if (!reply || xcb_get_property_value_length(reply.get()) < 4)
+        return std::nullopt;
+    const auto window = *static_cast<const xcb_window_t *>(xcb_get_property_value(reply.get()));
+    if (window == XCB_WINDOW_NONE || window == m_root)
+        return std::nullopt;
+    return window;
+}
+
+std::optional<X11Windows::WmClass> X11Windows::wmClass(WindowId window) const
+{
+    if (!m_connection)
+        return std::nullopt;
+    // Two NUL-terminated strings, instance then class; 1 KiB is far more than any real one.
+    const auto reply = property(m_connection, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, 256);
+    if (!reply)
+        return std::nullopt;
+    const QByteArray value(static_cast<const char *>(xcb_get_property_value(reply.get())),
+                           xcb_get_property_value_length(reply.get()));
+    const QList<QByteArray> parts = value.split('\0');
+    if (parts.isEmpty() || (parts.size() < 2 && parts.first().isEmpty()))
+        return std::nullopt;
+    // The strings are ISO Latin-1 by ICCCM.
+    WmClass result { QString::fromLatin1(parts.value(0)), QString::fromLatin1(parts.value(1)) };
+    if (result.instance.isEmpty() && result.className.isEmpty())
+        return std::nullopt;
+    return result;
+}
+
+std::optional<qint64> X11Windows::pid(WindowId window) const
+{
+    if (!m_connection)
+        return std::nullopt;
+    const auto reply = property(m_connection, window, m_netWmPid, XCB_ATOM_CARDINAL, 32, 1);
+    if (!reply || xcb_get_property_value_length(reply.get()) < 4)
+        return std::nullopt;
+    const auto pid = *static_cast<const uint32_t *>(xcb_get_property_value(reply.get()));
+    if (pid == 0)
+        return std::nullopt;
+    return qint64(pid);
+}
+
+bool X11Windows::activate(WindowId window) const
+{
+    if (!m_connection || m_netActiveWindow == XCB_ATOM_NONE || window == XCB_WINDOW_NONE)
+        return false;
+    xcb_client_message_event_t event;
+    std::memset(&event, 0, sizeof event);
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = m_netActiveWindow;
+    event.data.data32[0] = 2; // source indication: pager
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    event.data.data32[2] = XCB_WINDOW_NONE;
+    const auto cookie = xcb_send_event_checked(
+        m_connection, false, m_root,
+        XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+        reinterpret_cast<const char *>(&event));
+    Reply<xcb_generic_error_t> error(xcb_request_check(m_connection, cookie));
+    return !error;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+#include <optional>
+
+struct xcb_connection_t;
+
+// The window-manager queries and requests of the program: which window is active, what a window
+// says about its application, and asking the window manager to activate a window. Built on the
+// xcb connection Qt already has; off the xcb platform every query gives none and nothing is sent.
+// Cheap to create (one round trip for its atoms); use it on the main thread.
+class X11Windows
+{
+public:
+    using WindowId = quint32;
+
+    // ICCCM WM_CLASS: the instance name (normally the executable's) and the application class.
+    struct WmClass {
+        QString instance;
+        QString className;
+    };
+
+    // The connection of the running QGuiApplication when it runs on xcb.
+    X11Windows();
+    // A connection of the caller's own, which it keeps open while this object lives.
+    X11Windows(xcb_connection_t *connection, int screen);
+
+    bool isAvailable() const { return m_connection != nullptr; }
+
+    // The window named by the root window's _NET_ACTIVE_WINDOW; none when there is none.
+    std::optional<WindowId> activeWindow() const;
+    std::optional<WmClass> wmClass(WindowId window) const;
+    // _NET_WM_PID as the client set it.
+    std::optional<qint64> pid(WindowId window) const;
+
+    // Asks the window manager to activate the window (a _NET_ACTIVE_WINDOW client message with
+    // source indication 2, as a pager sends it, so focus-stealing prevention lets it through).
+    // False when not on X11 or the request could not be sent.
+    bool activate(WindowId window) const;
+
+private:
+    void init(int screen);
+
+    xcb_connection_t *m_connection = nullptr;
+    quint32 m_root = 0;
+    quint32 m_netActiveWindow = 0;
+    quint32 m_netWmPid = 0;
+};

@@ -1,0 +1,434 @@
+#include "ContentDetectors.h"
+
+#include "CharacterCounts.h"
+#include "StrictJson.h"
+#include "TextUnits.h"
+#include "Utf8Text.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QTextBoundaryFinder>
+#include <QTimeZone>
+#include <QUrl>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+#include <array>
+#include <unicode/uchar.h>
+
+using namespace Qt::StringLiterals;
+
+namespace ContentDetectors {
+
+namespace {
+
+// Lower-case query-item names that count as trackers, besides the "utm_" prefix.
+constexpr std::array<QLatin1StringView, 12> trackerParams {
+    "fbclid"_L1, "gclid"_L1, "dclid"_L1, "msclkid"_L1, "igshid"_L1, "mc_eid"_L1,
+    "vero_id"_L1, "twclid"_L1, "ttclid"_L1, "yclid"_L1, "_hsenc"_L1, "_hsmi"_L1,
+};
+
+// Formatted XML grows with the depth; deeper documents are refused (libxml2's default limit).
+constexpr int xmlDepthLimit = 256;
+// And so does its size, for the same reason (UTF-16 units).
+constexpr qsizetype xmlOutputLimit = 8 * 1024 * 1024;
+
+bool withinSizeLimit(QStringView text)
+{
+    return Utf8Text::fitsIn(text, sizeLimit);
+}
+
+char32_t firstCodePoint(QStringView character)
+{
+    if (character.size() >= 2 && character[0].isHighSurrogate() && character[1].isLowSurrogate())
+        return QChar::surrogateToUcs4(character[0], character[1]);
+    return character[0].unicode();
+}
+
+bool isLetterOrNumber(QStringView character)
+{
+    const char32_t c = firstCodePoint(character);
+    return TextUnits::isAlphabetic(c) || TextUnits::hasNumericValue(c);
+}
+
+// Calls `visit` with each user-perceived character of `text` until it returns false.
+template <typename Visit>
+void forEachCharacter(QStringView text, Visit visit)
+{
+    if (text.isEmpty())
+        return;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
+    qsizetype start = 0;
+    for (qsizetype end = finder.toNextBoundary(); end != -1; end = finder.toNextBoundary()) {
+        if (!visit(text.sliced(start, end - start)))
+            return;
+        start = end;
+    }
+}
+
+std::optional<QString> jsonDocument(QStringView text, StrictJson::Layout layout)
+{
+    if (!withinSizeLimit(text))
+        return std::nullopt;
+    const QStringView trimmed = text.trimmed();
+    // A bare string, number, true, false or null is never taken as a document.
+    if (trimmed.isEmpty() || (trimmed.front() != u'{' && trimmed.front() != u'['))
+        return std::nullopt;
+    return StrictJson::rewritten(trimmed, layout);
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+QString twoDigits(int value)
+{
+    return QString::number(value).rightJustified(2, u'0');
+}
+
+// The text of an XML text node; a carriage return is written as a character reference, since a
+// raw one would be read back as a line feed.
+void writeXmlText(QXmlStreamWriter &writer, QStringView text)
+{
+    qsizetype start = 0;
+    for (qsizetype cr = text.indexOf(u'\r'); cr != -1; cr = text.indexOf(u'\r', start)) {
+        if (cr > start)
+            writer.writeCharacters(text.sliced(start, cr - start).toString());
+        writer.writeEntityReference(u"#13"_s);
+        start = cr + 1;
+    }
+    if (start < text.size())
+        writer.writeCharacters(text.sliced(start).toString());
+}
+
+}
+
+std::optional<QString> prettyJSON(QStringView text)
+{
+    return jsonDocument(text, StrictJson::Layout::Pretty);
+}
+
+std::optional<QString> minifiedJSON(QStringView text)
+{
+    return jsonDocument(text, StrictJson::Layout::Compact);
+}
+
+std::optional<QString> base64Decoded(QStringView text)
+{
+    if (!withinSizeLimit(text))
+        return std::nullopt;
+    const QStringView trimmed = text.trimmed();
+    // Every character the pattern admits is one UTF-16 unit, so counting units is exact.
+    if (trimmed.size() < 8 || trimmed.size() % 4 != 0)
+        return std::nullopt;
+    static const QRegularExpression base64(
+        QRegularExpression::anchoredPattern(u"[A-Za-z0-9+/]+={0,2}"_s));
+    if (!base64.match(trimmed).hasMatch())
+        return std::nullopt;
+    const auto decoded
+        = QByteArray::fromBase64Encoding(trimmed.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    std::optional<QString> result = Utf8Text::decodeStrict(*decoded);
+    if (!result || result->isEmpty())
+        return std::nullopt;
+    return result;
+}
+
+std::optional<QString> urlDecoded(QStringView text)
+{
+    if (!withinSizeLimit(text))
+        return std::nullopt;
+    static const QRegularExpression escape(u"%[0-9A-Fa-f]{2}"_s);
+    if (!escape.match(text).hasMatch())
+        return std::nullopt;
+    // QUrl::fromPercentEncoding is lenient (it keeps bad escapes and replaces bad UTF-8), so the
+    // bytes are decoded here and then read strictly.
+    const QByteArray bytes = text.toUtf8();
+    QByteArray decoded;
+    decoded.reserve(bytes.size());
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '%') {
+            decoded.append(bytes[i]);
+            continue;
+        }
+        const int high = i + 1 < bytes.size() ? hexValue(bytes[i + 1]) : -1;
+        const int low = i + 2 < bytes.size() ? hexValue(bytes[i + 2]) : -1;
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        decoded.append(char(high * 16 + low));
+        i += 2;
+    }
+    std::optional<QString> result = Utf8Text::decodeStrict(decoded);
+    if (!result || *result == text)
+        return std::nullopt;
+    return result;
+}
+
+std::optional<QString> epochDate(QStringView text, const QTimeZone &timeZone)
+{
+    const QStringView trimmed = text.trimmed();
+    if (trimmed.size() != 10 && trimmed.size() != 13)
+        return std::nullopt;
+    // Only ASCII digits read as a decimal number, so this one test stands for "all numbers".
+    qint64 value = 0;
+    for (QChar c : trimmed) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    const qint64 msecs = trimmed.size() == 10 ? value * 1000 : value;
+    constexpr qint64 from = 978307200000; // 2001-01-01T00:00:00Z
+    constexpr qint64 until = 4102444800000; // 2100-01-01T00:00:00Z
+    if (msecs < from || msecs >= until)
+        return std::nullopt;
+
+    // Whole seconds: the fraction of a millisecond value is dropped, not rounded.
+    const QTimeZone zone = timeZone.isValid() ? timeZone : QTimeZone::utc();
+    const QDateTime dateTime = QDateTime::fromMSecsSinceEpoch(msecs - msecs % 1000, zone);
+    const QDate date = dateTime.date();
+    const QTime time = dateTime.time();
+    // Built by hand: Qt::ISODate writes "+00:00" for UTC, where the internet format has "Z".
+    QString result = QString::number(date.year()) + u'-' + twoDigits(date.month()) + u'-'
+        + twoDigits(date.day()) + u'T' + twoDigits(time.hour()) + u':' + twoDigits(time.minute()) + u':'
+        + twoDigits(time.second());
+    const int offset = dateTime.offsetFromUtc() / 60;
+    if (offset == 0)
+        return result + u'Z';
+    result += offset < 0 ? u'-' : u'+';
+    return result + twoDigits(std::abs(offset) / 60) + u':' + twoDigits(std::abs(offset) % 60);
+}
+
+std::optional<QString> jwtPayload(QStringView text)
+{
+    if (!withinSizeLimit(text))
+        return std::nullopt;
+    QStringView pieces[3];
+    int count = 0;
+    for (QStringView piece : text.trimmed().tokenize(u'.', Qt::SkipEmptyParts)) {
+        if (count == 3)
+            return std::nullopt;
+        pieces[count++] = piece;
+    }
+    if (count != 3)
+        return std::nullopt;
+
+    // Base64URL to standard Base64.
+    QByteArray base64;
+    base64.reserve(pieces[1].size() + 3);
+    for (QChar c : pieces[1]) {
+        if (c.unicode() > 0x7F)
+            return std::nullopt;
+        base64.append(c == u'-' ? '+' : c == u'_' ? '/' : char(c.unicode()));
+    }
+    while (base64.size() % 4 != 0)
+        base64.append('=');
+    const auto decoded = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    return StrictJson::rewritten(QByteArrayView(*decoded), StrictJson::Layout::Pretty, StrictJson::Root::Object);
+}
+
+std::optional<QString> strippedTrackers(QStringView link)
+{
+    if (!QUrl(link.toString(), QUrl::StrictMode).isValid())
+        return std::nullopt;
+    // The link is spliced as written rather than rebuilt through QUrl, which would lower-case the
+    // host, re-encode the path and decode escapes such as %2B in the kept items.
+    const qsizetype hash = link.indexOf(u'#');
+    const QStringView beforeFragment = hash == -1 ? link : link.first(hash);
+    const qsizetype question = beforeFragment.indexOf(u'?');
+    if (question == -1)
+        return std::nullopt;
+
+    QStringList kept;
+    bool removed = false;
+    for (QStringView item : beforeFragment.sliced(question + 1).tokenize(u'&')) {
+        const qsizetype equals = item.indexOf(u'=');
+        const QStringView rawName = equals == -1 ? item : item.first(equals);
+        const QString name = QUrl::fromPercentEncoding(rawName.toUtf8()).toLower();
+        const bool tracker = name.startsWith("utm_"_L1)
+            || std::find(trackerParams.begin(), trackerParams.end(), name) != trackerParams.end();
+        if (tracker)
+            removed = true;
+        else
+            kept.append(item.toString());
+    }
+    if (!removed)
+        return std::nullopt;
+
+    QString result = link.first(question).toString();
+    if (!kept.isEmpty())
+        result += u'?' + kept.join(u'&');
+    if (hash != -1)
+        result += link.sliced(hash);
+    return result;
+}
+
+std::optional<QString> slug(QStringView text)
+{
+    const QStringView trimmed = text.trimmed();
+    if (CharacterCounts::left(trimmed, 80).size() < trimmed.size())
+        return std::nullopt;
+    if (trimmed.contains(u'\n'))
+        return std::nullopt;
+    bool hasLetter = false;
+    forEachCharacter(trimmed, [&](QStringView character) {
+        hasLetter = TextUnits::isAlphabetic(firstCodePoint(character));
+        return !hasLetter;
+    });
+    if (!hasLetter)
+        return std::nullopt;
+
+    // Diacritic folding: decompose, drop the combining diacritics, compose again (so é becomes e,
+    // while ø, which has no decomposition, stays). Viramas are kept: they are diacritics in Unicode
+    // but carry the spelling of Indic scripts.
+    const QString decomposed = trimmed.toString().normalized(QString::NormalizationForm_D);
+    QString folded;
+    folded.reserve(decomposed.size());
+    for (qsizetype i = 0; i < decomposed.size(); ++i) {
+        char32_t c = decomposed[i].unicode();
+        const bool pair = decomposed[i].isHighSurrogate() && i + 1 < decomposed.size()
+            && decomposed[i + 1].isLowSurrogate();
+        if (pair)
+            c = QChar::surrogateToUcs4(decomposed[i], decomposed[i + 1]);
+        const bool diacritic = QChar::category(c) == QChar::Mark_NonSpacing
+            && u_hasBinaryProperty(UChar32(c), UCHAR_DIACRITIC)
+            && QChar::combiningClass(c) != 9;
+        if (!diacritic) {
+            folded.append(decomposed[i]);
+            if (pair)
+                folded.append(decomposed[i + 1]);
+        }
+        if (pair)
+            ++i;
+    }
+    const QString lower = folded.normalized(QString::NormalizationForm_C).toLower();
+
+    QString result;
+    result.reserve(lower.size());
+    forEachCharacter(lower, [&](QStringView character) {
+        if (isLetterOrNumber(character))
+            result += character;
+        else if (!result.endsWith(u'-'))
+            result += u'-';
+        return true;
+    });
+    // Runs of "-" were collapsed above; only the ends remain.
+    qsizetype start = 0;
+    qsizetype end = result.size();
+    while (start < end && result[start] == u'-')
+        ++start;
+    while (end > start && result[end - 1] == u'-')
+        --end;
+    if (start == end)
+        return std::nullopt;
+    return result.sliced(start, end - start);
+}
+
+std::optional<QString> formattedXML(QStringView text)
+{
+    if (!withinSizeLimit(text))
+        return std::nullopt;
+    const QStringView trimmed = text.trimmed();
+    if (trimmed.isEmpty() || trimmed.front() != u'<')
+        return std::nullopt;
+
+    QXmlStreamReader reader(trimmed.toString());
+    // Off, so that prefixes and xmlns declarations are written back as they stand (with it on,
+    // the writer renames or drops them).
+    reader.setNamespaceProcessing(false);
+    QString out;
+    QXmlStreamWriter writer(&out);
+    writer.setAutoFormatting(true);
+    writer.setAutoFormattingIndent(2);
+
+    int depth = 0;
+    // White space between tags is re-indented; an element holding nothing but white space keeps it.
+    bool elementJustStarted = false;
+    QString pendingSpace;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        const bool space = token == QXmlStreamReader::Characters && reader.isWhitespace() && !reader.isCDATA();
+        if (!space && token != QXmlStreamReader::EndElement) {
+            pendingSpace.clear();
+            elementJustStarted = false;
+        }
+        switch (token) {
+        case QXmlStreamReader::StartDocument:
+            // Qt reports a start of document even without a declaration; write one only when the
+            // input had it. The encoding is left out: the result is text, not bytes.
+            if (!reader.documentVersion().isEmpty()) {
+                if (reader.isStandaloneDocument())
+                    writer.writeStartDocument(reader.documentVersion().toString(), true);
+                else
+                    writer.writeStartDocument(reader.documentVersion().toString());
+            }
+            break;
+        case QXmlStreamReader::DTD:
+            // No entity declarations: Qt expands internal entities without bounding the total
+            // (a quadratic blow-up needs only a few kilobytes) and silently drops external ones.
+            if (!reader.entityDeclarations().isEmpty() || reader.text().contains("<!ENTITY"_L1))
+                return std::nullopt;
+            writer.writeDTD(reader.text().toString());
+            break;
+        case QXmlStreamReader::StartElement: {
+            if (++depth > xmlDepthLimit)
+                return std::nullopt;
+            writer.writeStartElement(reader.qualifiedName().toString());
+            const QXmlStreamAttributes attributes = reader.attributes();
+            for (const QXmlStreamAttribute &attribute : attributes) {
+                // Defaults come from the DTD, not from the document.
+                if (!attribute.isDefault())
+                    writer.writeAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
+            }
+            elementJustStarted = true;
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            if (elementJustStarted && !pendingSpace.isEmpty())
+                writeXmlText(writer, pendingSpace);
+            pendingSpace.clear();
+            elementJustStarted = false;
+            writer.writeEndElement();
+            --depth;
+            break;
+        case QXmlStreamReader::Characters:
+            if (reader.isCDATA())
+                writer.writeCDATA(reader.text().toString());
+            else if (reader.isWhitespace())
+                pendingSpace += reader.text();
+            else
+                writeXmlText(writer, reader.text());
+            break;
+        case QXmlStreamReader::Comment:
+            writer.writeComment(reader.text().toString());
+            break;
+        case QXmlStreamReader::ProcessingInstruction:
+            writer.writeProcessingInstruction(
+                reader.processingInstructionTarget().toString(), reader.processingInstructionData().toString());
+            break;
+        case QXmlStreamReader::EntityReference:
+            writer.writeEntityReference(reader.name().toString());
+            break;
+        case QXmlStreamReader::EndDocument:
+        case QXmlStreamReader::NoToken:
+        case QXmlStreamReader::Invalid:
+            break;
+        }
+        if (out.size() > xmlOutputLimit)
+            return std::nullopt;
+    }
+    if (reader.hasError())
+        return std::nullopt;
+    return out.trimmed();
+}
+
+}

@@ -1,0 +1,377 @@
+#include "HistoryStore.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSaveFile>
+#include <QThread>
+#include <algorithm>
+#include <cmath>
+#include <rapidjson/document.h>
+#include <string_view>
+
+namespace {
+
+// A precedes B: pinned before unpinned, then the later date first.
+bool precedes(const ClipItem &a, const ClipItem &b)
+{
+    if (a.isPinned != b.isPinned)
+        return a.isPinned;
+    return a.createdAt > b.createdAt;
+}
+
+void sortIntoListOrder(QList<ClipItem> &items)
+{
+    std::stable_sort(items.begin(), items.end(), precedes);
+}
+
+// Text made only of code points below U+00C0 is its own canonical decomposition, so two such
+// texts are canonically equal exactly when they are identical.
+bool decomposesToItself(const QString &text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0xC0; });
+}
+
+bool sameContent(const QString &content, bool contentDecomposesToItself, const QString &other)
+{
+    if (content == other)
+        return true;
+    if (contentDecomposesToItself && decomposesToItself(other))
+        return false;
+    return canonicallyEqual(content, other);
+}
+
+// The record rules of ClipItem::fromJson, on a RapidJSON value.
+std::optional<ClipItem> decodeRecord(const rapidjson::Value &value)
+{
+    if (!value.IsObject())
+        return std::nullopt;
+    const rapidjson::Value *id = nullptr;
+    const rapidjson::Value *type = nullptr;
+    const rapidjson::Value *content = nullptr;
+    const rapidjson::Value *sourceApp = nullptr;
+    const rapidjson::Value *bundleID = nullptr;
+    const rapidjson::Value *createdAt = nullptr;
+    const rapidjson::Value *isPinned = nullptr;
+    // Of repeated keys the last counts, as in QJsonDocument.
+    for (auto member = value.MemberBegin(); member != value.MemberEnd(); ++member) {
+        const std::string_view name(member->name.GetString(), member->name.GetStringLength());
+        const rapidjson::Value *field = &member->value;
+        if (name == "id")
+            id = field;
+        else if (name == "type")
+            type = field;
+        else if (name == "content")
+            content = field;
+        else if (name == "sourceApp")
+            sourceApp = field;
+        else if (name == "bundleID")
+            bundleID = field;
+        else if (name == "createdAt")
+            createdAt = field;
+        else if (name == "isPinned")
+            isPinned = field;
+    }
+    if (!id || !id->IsString() || !type || !type->IsString() || !content || !content->IsString() || !createdAt
+        || !createdAt->IsNumber() || !isPinned || !isPinned->IsBool())
+        return std::nullopt;
+
+    const auto string = [](const rapidjson::Value &v) { return QString::fromUtf8(v.GetString(), v.GetStringLength()); };
+    const QString idText = string(*id);
+    if (idText.size() != 36)
+        return std::nullopt;
+    const QUuid uuid = QUuid::fromString(idText);
+    if (uuid.isNull() && idText != QLatin1String("00000000-0000-0000-0000-000000000000"))
+        return std::nullopt;
+    const std::optional<ClipType> clipType = ClipTypes::fromRawValue(string(*type));
+    if (!clipType)
+        return std::nullopt;
+    std::optional<QString> optionals[2];
+    const rapidjson::Value *optionalValues[2] = { sourceApp, bundleID };
+    for (int i = 0; i < 2; ++i) {
+        const rapidjson::Value *v = optionalValues[i];
+        if (!v || v->IsNull())
+            continue;
+        if (!v->IsString())
+            return std::nullopt;
+        optionals[i] = string(*v);
+    }
+    return ClipItem { uuid, *clipType, string(*content), optionals[0], optionals[1], createdAt->GetDouble(),
+        isPinned->GetBool() };
+}
+
+// QJsonDocument takes a slow path through every string with an escape, which makes it several
+// times slower than RapidJSON on a history of code and paragraphs. RapidJSON rejects some
+// documents that QJsonDocument accepts (a lone surrogate escape, which QJsonDocument itself
+// writes; a tab in a string) and none that it accepts otherwise, so when this fails the caller
+// asks QJsonDocument, which decides.
+std::optional<QList<ClipItem>> decodeFast(QByteArray bytes)
+{
+    // In-situ parsing stops at the first NUL.
+    if (bytes.contains('\0'))
+        return std::nullopt;
+    rapidjson::Document document;
+    document.ParseInsitu<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseFullPrecisionFlag
+        | rapidjson::kParseIterativeFlag>(bytes.data());
+    if (document.HasParseError() || !document.IsArray())
+        return std::nullopt;
+    QList<ClipItem> items;
+    items.reserve(document.Size());
+    for (const rapidjson::Value &value : document.GetArray()) {
+        std::optional<ClipItem> item = decodeRecord(value);
+        if (!item)
+            return std::nullopt;
+        items.append(std::move(*item));
+    }
+    return items;
+}
+
+std::optional<QList<ClipItem>> decodeWithQt(const QByteArray &bytes)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray())
+        return std::nullopt;
+    const QJsonArray array = document.array();
+    QList<ClipItem> items;
+    items.reserve(array.size());
+    for (const QJsonValue &value : array) {
+        if (!value.isObject())
+            return std::nullopt;
+        std::optional<ClipItem> item = ClipItem::fromJson(value.toObject());
+        if (!item)
+            return std::nullopt;
+        items.append(std::move(*item));
+    }
+    return items;
+}
+
+const QFileDevice::Permissions userOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// Compact JSON with every "/" escaped. Outside strings the compact output holds no "/", so a
+// plain replacement only touches string contents.
+std::optional<QByteArray> encodeHistory(const QList<ClipItem> &items, QString *errorString)
+{
+    QJsonArray array;
+    for (const ClipItem &item : items) {
+        // QJsonDocument would write a non-finite number as null, which no later load accepts.
+        if (!std::isfinite(item.createdAt)) {
+            if (errorString)
+                *errorString = QStringLiteral("Clip %1 has no valid date")
+                                   .arg(item.id.toString(QUuid::WithoutBraces).toUpper());
+            return std::nullopt;
+        }
+        array.append(item.toJson());
+    }
+    QByteArray json = QJsonDocument(array).toJson(QJsonDocument::Compact);
+    json.replace('/', QByteArrayLiteral("\\/"));
+    return json;
+}
+
+// Safe to call from any thread: works only on its arguments.
+bool writeHistoryFile(const QString &filePath, const QList<ClipItem> &items, QString *errorString)
+{
+    const std::optional<QByteArray> json = encodeHistory(items, errorString);
+    if (!json)
+        return false;
+    QSaveFile file(filePath);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (errorString)
+            *errorString = file.errorString();
+        return false;
+    }
+    // Set on the temporary file before it replaces the old one, so the history is never
+    // readable by others, not even for a moment.
+    file.setPermissions(userOnly);
+    if (file.write(*json) != json->size() || !file.commit()) {
+        if (errorString)
+            *errorString = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+}
+
+JSONHistoryStore::JSONHistoryStore(const QString &filePath, qsizetype cap, std::chrono::milliseconds saveDelay)
+    : m_filePath(filePath)
+    , m_cap(cap)
+    , m_saveDelay(saveDelay)
+{
+    m_io.setObjectName(QStringLiteral("org.quillbox.Quillbox.history-io"));
+    m_io.setMaxThreadCount(1);
+    m_io.setThreadPriority(QThread::LowPriority);
+    m_saveTimer.setSingleShot(true);
+    QObject::connect(&m_saveTimer, &QTimer::timeout, [this] { startBackgroundWrite(); });
+    load();
+}
+
+JSONHistoryStore::~JSONHistoryStore()
+{
+    m_saveTimer.stop();
+    m_io.waitForDone();
+}
+
+void JSONHistoryStore::load()
+{
+    QFile file(m_filePath);
+    if (!file.exists())
+        return;
+    std::optional<QList<ClipItem>> items;
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = file.readAll();
+        items = decodeFast(bytes);
+        if (!items)
+            items = decodeWithQt(bytes);
+    }
+    if (!items) {
+        m_loadFailed = true;
+        m_unreadableFilePending = true;
+        return;
+    }
+    m_items = std::move(*items);
+    // Not capped here: an over-long file is trimmed by the next add().
+    sortIntoListOrder(m_items);
+}
+
+QList<ClipItem> JSONHistoryStore::add(const ClipItem &clip)
+{
+    const bool simple = decomposesToItself(clip.content);
+    const auto equal = std::find_if(m_items.cbegin(), m_items.cend(), [&clip, simple](const ClipItem &item) {
+        return item.type == clip.type && sameContent(clip.content, simple, item.content);
+    });
+    if (equal == m_items.cend()) {
+        insertSorted(clip);
+    } else {
+        ClipItem merged = *equal;
+        m_items.erase(equal);
+        merged.createdAt = clip.createdAt;
+        if (clip.sourceApp) {
+            merged.sourceApp = clip.sourceApp;
+            merged.bundleID = clip.bundleID;
+        }
+        insertSorted(merged);
+    }
+    return enforceCap();
+}
+
+void JSONHistoryStore::insertSorted(const ClipItem &clip)
+{
+    // Before every clip that does not precede it, so first among clips of equal date.
+    const auto position = std::partition_point(m_items.begin(), m_items.end(),
+        [&clip](const ClipItem &item) { return precedes(item, clip); });
+    m_items.insert(position, clip);
+}
+
+QList<ClipItem> JSONHistoryStore::enforceCap()
+{
+    QList<ClipItem> evicted;
+    while (m_items.size() > m_cap) {
+        const auto oldestUnpinned = std::find_if(
+            m_items.crbegin(), m_items.crend(), [](const ClipItem &item) { return !item.isPinned; });
+        if (oldestUnpinned == m_items.crend())
+            break;
+        const auto position = std::prev(oldestUnpinned.base());
+        evicted.append(*position);
+        m_items.erase(position);
+    }
+    return evicted;
+}
+
+void JSONHistoryStore::togglePin(const QUuid &id)
+{
+    const auto it
+        = std::find_if(m_items.begin(), m_items.end(), [&id](const ClipItem &item) { return item.id == id; });
+    if (it == m_items.end())
+        return;
+    it->isPinned = !it->isPinned;
+    sortIntoListOrder(m_items);
+}
+
+std::optional<ClipItem> JSONHistoryStore::remove(const QUuid &id)
+{
+    const auto it
+        = std::find_if(m_items.cbegin(), m_items.cend(), [&id](const ClipItem &item) { return item.id == id; });
+    if (it == m_items.cend())
+        return std::nullopt;
+    ClipItem removed = *it;
+    m_items.erase(it);
+    return removed;
+}
+
+QList<ClipItem> JSONHistoryStore::removeAll(bool keepingPinned)
+{
+    if (!keepingPinned)
+        return std::exchange(m_items, {});
+    QList<ClipItem> removed;
+    QList<ClipItem> kept;
+    for (const ClipItem &item : std::as_const(m_items))
+        (item.isPinned ? kept : removed).append(item);
+    m_items = kept;
+    return removed;
+}
+
+bool JSONHistoryStore::save(QString *errorString)
+{
+    if (!preserveUnreadableFile()) {
+        if (errorString)
+            *errorString = QStringLiteral("Could not keep the unreadable history file aside");
+        return false;
+    }
+    return writeHistoryFile(m_filePath, m_items, errorString);
+}
+
+void JSONHistoryStore::saveAsync()
+{
+    m_pendingSnapshot = m_items;
+    m_hasPendingSave = true;
+    m_saveTimer.start(m_saveDelay);
+}
+
+void JSONHistoryStore::startBackgroundWrite()
+{
+    // Writing over an unreadable file that could not be kept aside would lose it.
+    if (!preserveUnreadableFile())
+        return;
+    m_io.start([filePath = m_filePath, snapshot = std::exchange(m_pendingSnapshot, {})] {
+        writeHistoryFile(filePath, snapshot, nullptr);
+    });
+}
+
+void JSONHistoryStore::flush()
+{
+    const bool wasScheduled = m_hasPendingSave;
+    m_saveTimer.stop();
+    m_pendingSnapshot.clear();
+    m_hasPendingSave = false;
+    m_io.waitForDone();
+    if (wasScheduled && preserveUnreadableFile())
+        writeHistoryFile(m_filePath, m_items, nullptr);
+}
+
+bool JSONHistoryStore::preserveUnreadableFile()
+{
+    if (!m_unreadableFilePending)
+        return true;
+    const QFileInfo info(m_filePath);
+    if (!info.exists()) {
+        m_unreadableFilePending = false;
+        return true;
+    }
+    const QString base = m_filePath + QLatin1String(".unreadable-")
+        + info.lastModified().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString target = base;
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = base + QLatin1Char('-') + QString::number(n);
+    // A copy leaves the history file in place until the atomic write replaces it; a file we
+    // may not read can still be moved.
+    if (!QFile::copy(m_filePath, target) && !QFile::rename(m_filePath, target))
+        return false;
+    if (QFileInfo(target).isFile())
+        QFile::setPermissions(target, userOnly);
+    m_unreadableFilePending = false;
+    return true;
+}

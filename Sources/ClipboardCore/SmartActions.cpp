@@ -1,0 +1,324 @@
+#include "SmartActions.h"
+
+#include "CharacterCounts.h"
+#include "ClipItem.h"
+#include "ColorMath.h"
+#include "ContentDetectors.h"
+#include "TextUnits.h"
+#include "Utf8Text.h"
+
+#include <QRegularExpression>
+#include <QTextBoundaryFinder>
+#include <QTimeZone>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+
+namespace SmartActions {
+
+namespace {
+
+using Kind = SmartActionEffect::Kind;
+
+// Texts of one line of a text clip may hold at most this many UTF-8 bytes to get "QR code".
+constexpr qsizetype qrTextLimit = 1024;
+constexpr qsizetype excerptWidth = 30;
+
+// White space below U+0300 (Unicode White_Space).
+bool isSimpleWhiteSpace(char16_t c)
+{
+    return c == u' ' || (c >= u'\t' && c <= u'\r') || c == 0x85 || c == 0xA0;
+}
+
+// The text split at every white-space character (Unicode White_Space, judged by the first code
+// point of each user-perceived character), empty pieces dropped, joined with single spaces.
+QString collapseWhitespace(QStringView text)
+{
+    QString result;
+    result.reserve(text.size());
+    bool pendingSpace = false;
+    const auto add = [&](QStringView piece, bool space) {
+        if (space) {
+            pendingSpace = !result.isEmpty();
+            return;
+        }
+        if (pendingSpace)
+            result += u' ';
+        pendingSpace = false;
+        result += piece;
+    };
+    if (CharacterCounts::isSimple(text)) {
+        for (qsizetype i = 0; i < text.size(); ++i)
+            add(text.sliced(i, 1), isSimpleWhiteSpace(text[i].unicode()));
+        return result;
+    }
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
+    qsizetype start = 0;
+    for (qsizetype end = finder.toNextBoundary(); end != -1; end = finder.toNextBoundary()) {
+        const QStringView character = text.sliced(start, end - start);
+        char32_t first = character[0].unicode();
+        if (character.size() > 1 && character[0].isHighSurrogate() && character[1].isLowSurrogate())
+            first = QChar::surrogateToUcs4(character[0], character[1]);
+        add(character, TextUnits::isWhiteSpace(first));
+        start = end;
+    }
+    return result;
+}
+
+// The quoted short form of a text in toasts: white space collapsed, cut to 30 characters.
+QString excerpt(QStringView text)
+{
+    const QString collapsed = collapseWhitespace(text);
+    const QStringView head = CharacterCounts::left(collapsed, excerptWidth);
+    QString result = QChar(0x201C) + head.toString();
+    if (head.size() < collapsed.size())
+        result += QChar(0x2026);
+    return result + QChar(0x201D);
+}
+
+QString stringLiteralEscaped(QStringView text)
+{
+    QString result;
+    result.reserve(text.size() + 2);
+    result += u'"';
+    for (QChar c : text) {
+        switch (c.unicode()) {
+        case u'\\':
+            result += u"\\\\";
+            break;
+        case u'"':
+            result += u"\\\"";
+            break;
+        case u'\n':
+            result += u"\\n";
+            break;
+        case u'\t':
+            result += u"\\t";
+            break;
+        case u'\r':
+            result += u"\\r";
+            break;
+        default:
+            result += c;
+        }
+    }
+    result += u'"';
+    return result;
+}
+
+// POSIX shell quoting, left out when every character is safe unquoted.
+QString shellEscaped(const QString &path)
+{
+    // \A…\z: "$" would also match before a final line feed, which must not pass unquoted.
+    static const QRegularExpression safe(QRegularExpression::anchoredPattern(u"[A-Za-z0-9_/.+-]+"_s));
+    if (safe.match(path).hasMatch())
+        return path;
+    return u'\'' + QString(path).replace(u'\'', u"'\\''"_s) + u'\'';
+}
+
+// The last path component; trailing slashes do not count ("/a/b/" gives "b", "/" stays "/").
+QString lastPathComponent(QStringView path)
+{
+    while (path.size() > 1 && path.endsWith(u'/'))
+        path.chop(1);
+    if (path == u"/")
+        return path.toString();
+    return path.sliced(path.lastIndexOf(u'/') + 1).toString();
+}
+
+// The host as written in the link (QUrl::host() lower-cases it and decodes IDNA), or the whole
+// link when it does not parse or has no host.
+QString domain(const QString &link)
+{
+    const QUrl url(link, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty())
+        return link;
+    const qsizetype slashes = link.indexOf("//"_L1);
+    if (slashes != -1) {
+        const qsizetype start = slashes + 2;
+        qsizetype end = start;
+        while (end < link.size() && link[end] != u'/' && link[end] != u'?' && link[end] != u'#')
+            ++end;
+        QStringView host = QStringView(link).sliced(start, end - start);
+        host = host.sliced(host.lastIndexOf(u'@') + 1);
+        if (host.startsWith(u'['))
+            host = host.sliced(1, std::max<qsizetype>(host.indexOf(u']') - 1, 0));
+        else if (const qsizetype colon = host.indexOf(u':'); colon != -1)
+            host = host.first(colon);
+        if (!host.isEmpty() && !host.contains(u'%'))
+            return host.toString();
+    }
+    return url.host();
+}
+
+QString minifiedToast(QStringView input, QStringView output)
+{
+    return u"Minified · "_s + QString::number(CharacterCounts::count(input)) + u" → "_s
+        + QString::number(CharacterCounts::count(output)) + u" chars"_s;
+}
+
+SmartActionResult result(Kind kind, const QString &payload, const QString &toast)
+{
+    return SmartActionResult { SmartActionEffect { kind, payload }, toast };
+}
+
+SmartAction copyAction(const QString &label, const QString &text, const QString &toast)
+{
+    return SmartAction { label, [text, toast] { return result(Kind::Copy, text, toast); } };
+}
+
+// Copies `text` and toasts `prefix` with its excerpt.
+SmartAction copyExcerptAction(const QString &label, const QString &text, const QString &prefix)
+{
+    return SmartAction { label, [text, prefix] { return result(Kind::Copy, text, prefix + excerpt(text)); } };
+}
+
+SmartAction qrCodeAction(const QString &text)
+{
+    return SmartAction { u"QR code"_s,
+        [text] { return result(Kind::CopyQRCode, text, u"Generating QR …"_s); } };
+}
+
+QList<SmartAction> text(const QString &s, const QTimeZone &timeZone)
+{
+    QList<SmartAction> list;
+    if (const auto pretty = ContentDetectors::prettyJSON(s))
+        list.append(copyAction(u"Pretty-print JSON"_s, *pretty, u"Copied pretty JSON"_s));
+    if (const auto minified = ContentDetectors::minifiedJSON(s)) {
+        list.append(SmartAction { u"Minify JSON"_s,
+            [s, m = *minified] { return result(Kind::Copy, m, minifiedToast(s, m)); } });
+    }
+    if (const auto decoded = ContentDetectors::base64Decoded(s))
+        list.append(copyExcerptAction(u"Decode Base64"_s, *decoded, u"Decoded "_s));
+    if (const auto decoded = ContentDetectors::urlDecoded(s))
+        list.append(copyExcerptAction(u"URL-decode"_s, *decoded, u"Decoded "_s));
+    if (const auto date = ContentDetectors::epochDate(s, timeZone))
+        list.append(copyAction(u"Convert to date"_s, *date, u"Copied "_s + *date));
+    if (const auto payload = ContentDetectors::jwtPayload(s))
+        list.append(copyAction(u"Decode JWT payload"_s, *payload, u"Copied JWT payload"_s));
+    list.append(SmartAction { u"Clean whitespace"_s, [s] {
+                                 const QString cleaned = collapseWhitespace(s);
+                                 return result(Kind::Copy, cleaned, u"Cleaned "_s + excerpt(cleaned));
+                             } });
+    if (const auto slug = ContentDetectors::slug(s))
+        list.append(copyExcerptAction(u"Slugify"_s, *slug, u"Copied "_s));
+    if (Utf8Text::fitsIn(s, qrTextLimit))
+        list.append(qrCodeAction(s));
+    return list;
+}
+
+QList<SmartAction> link(const QString &content)
+{
+    // A link copied with white space around it (a terminal line ends in a line feed) is still a
+    // link clip, but untrimmed it parses as no URL: "Open link" and "Copy as Markdown" would
+    // confirm and then do nothing, and the domain would be the whole text.
+    const QString s = content.trimmed();
+    const QString d = domain(s);
+    QList<SmartAction> list;
+    if (const auto stripped = ContentDetectors::strippedTrackers(s))
+        list.append(copyAction(u"Strip trackers"_s, *stripped, u"Removed tracking params"_s));
+    list.append(SmartAction { u"Open link"_s,
+        [s, d] { return result(Kind::OpenURL, s, u"Opening "_s + d + u" …"_s); } });
+    list.append(SmartAction { u"Copy as Markdown"_s,
+        [s] { return result(Kind::CopyMarkdownLink, s, u"Fetching title …"_s); } });
+    list.append(copyAction(u"Copy domain"_s, d, u"Copied "_s + d));
+    list.append(qrCodeAction(s));
+    return list;
+}
+
+QList<SmartAction> image(const QString &s)
+{
+    const QString n = lastPathComponent(s);
+    return {
+        SmartAction { u"Copy text (OCR)"_s, [s] { return result(Kind::RecognizeText, s, u"Reading text …"_s); } },
+        SmartAction { u"Save to Desktop"_s,
+            [s, n] { return result(Kind::CopyFileToDesktop, s, u"Saved "_s + excerpt(n) + u" to Desktop"_s); } },
+        copyExcerptAction(u"Copy filename"_s, n, u"Copied "_s),
+    };
+}
+
+QList<SmartAction> color(const QString &s)
+{
+    // A text that does not parse counts as black.
+    const ColorMath::RGB rgb = ColorMath::hexToRGB(s).value_or(ColorMath::RGB {});
+    const ColorMath::HSL hsl = ColorMath::rgbToHSL(rgb.r, rgb.g, rgb.b);
+    return {
+        SmartAction { u"Copy RGB"_s, [rgb] {
+                         const QString text = u"rgb(%1, %2, %3)"_s.arg(rgb.r).arg(rgb.g).arg(rgb.b);
+                         return result(Kind::Copy, text, u"Copied "_s + text);
+                     } },
+        SmartAction { u"Copy HSL"_s, [hsl] {
+                         const QString text = u"hsl(%1, %2%, %3%)"_s.arg(hsl.h).arg(hsl.s).arg(hsl.l);
+                         return result(Kind::Copy, text, u"Copied "_s + text);
+                     } },
+        SmartAction { u"Copy SwiftUI Color"_s, [rgb] {
+                         const auto component = [](int value) { return QString::number(value / 255.0, 'f', 3); };
+                         const QString text = u"Color(red: "_s + component(rgb.r) + u", green: "_s
+                             + component(rgb.g) + u", blue: "_s + component(rgb.b) + u')';
+                         return result(Kind::Copy, text, u"Copied Color literal"_s);
+                     } },
+    };
+}
+
+QList<SmartAction> code(const QString &s)
+{
+    QList<SmartAction> list;
+    std::optional<QString> formatted = ContentDetectors::prettyJSON(s);
+    if (!formatted)
+        formatted = ContentDetectors::formattedXML(s);
+    if (formatted)
+        list.append(copyAction(u"Format"_s, *formatted, u"Formatted · copied"_s));
+    list.append(SmartAction { u"Copy fenced code"_s,
+        [s] { return result(Kind::Copy, u"```\n"_s + s + u"\n```"_s, u"Copied fenced code block"_s); } });
+    list.append(SmartAction { u"Minify"_s, [s] {
+                                 const QString minified = collapseWhitespace(s);
+                                 return result(Kind::Copy, minified, minifiedToast(s, minified));
+                             } });
+    list.append(SmartAction { u"Escape as string literal"_s,
+        [s] { return result(Kind::Copy, stringLiteralEscaped(s), u"Copied as string literal"_s); } });
+    return list;
+}
+
+QList<SmartAction> file(const QString &s)
+{
+    const QString n = lastPathComponent(s);
+    return {
+        copyAction(u"Copy path"_s, s, u"Copied path"_s),
+        SmartAction { u"Copy shell-escaped path"_s,
+            [s] { return result(Kind::Copy, shellEscaped(s), u"Copied shell-safe path"_s); } },
+        copyExcerptAction(u"Copy filename"_s, n, u"Copied "_s),
+        SmartAction { u"Reveal in File Manager"_s,
+            [s] { return result(Kind::RevealInFinder, s, u"Revealing in File Manager …"_s); } },
+    };
+}
+
+}
+
+QList<SmartAction> actions(const ClipItem &item, const QTimeZone &timeZone)
+{
+    switch (item.type) {
+    case ClipType::Text:
+        return text(item.content, timeZone);
+    case ClipType::Link:
+        return link(item.content);
+    case ClipType::Image:
+        return image(item.content);
+    case ClipType::Color:
+        return color(item.content);
+    case ClipType::Code:
+        return code(item.content);
+    case ClipType::File:
+        return file(item.content);
+    }
+    return {};
+}
+
+QList<SmartAction> actions(const ClipItem &item)
+{
+    // Only text clips show a date; the zone lookup is left out for the others.
+    if (item.type != ClipType::Text)
+        return actions(item, QTimeZone::utc());
+    return actions(item, QTimeZone::systemTimeZone());
+}
+
+}

@@ -1,0 +1,45 @@
+#include "TextMetrics.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+
+TextMetrics::~TextMetrics() = default;
+
+FontTextMetrics::FontTextMetrics(const QString &family)
+    : m_family(family)
+{
+}
+
+QFont FontTextMetrics::font(int pixelSize) const
+{
+    QFont font;
+    if (m_family.isEmpty()) {
+        font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+        if (font.family().isEmpty())
+            font.setFamily(QStringLiteral("Helvetica"));
+    } else {
+        font.setFamily(m_family);
+    }
+    font.setWeight(QFont::Bold);
+    font.setPixelSize(std::max(1, pixelSize));
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setKerning(true);
+    return font;
+}
+
+TextMetrics::LineMetrics FontTextMetrics::lineMetrics(int pixelSize) const
+{
+    const QFontMetricsF metrics(font(pixelSize));
+    return { metrics.ascent(), metrics.descent(), metrics.leading() };
+}
+
+double FontTextMetrics::advance(const QString &line, int pixelSize) const
+{
+    return QFontMetricsF(font(pixelSize)).horizontalAdvance(line);
+}
+
+std::shared_ptr<const TextMetrics> FontTextMetrics::systemDefault()
+{
+    static const std::shared_ptr<const TextMetrics> metrics = std::make_shared<FontTextMetrics>();
+    return metrics;
+}

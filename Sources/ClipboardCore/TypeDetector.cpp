@@ -1,0 +1,224 @@
+#include "TypeDetector.h"
+
+#include "TextUnits.h"
+
+#include <QTextBoundaryFinder>
+#include <QUrl>
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace TypeDetector {
+
+namespace {
+
+constexpr std::array<QLatin1String, 15> keywords {
+    QLatin1String("func"), QLatin1String("function"), QLatin1String("fn"), QLatin1String("def"),
+    QLatin1String("const"), QLatin1String("let"), QLatin1String("var"), QLatin1String("return"),
+    QLatin1String("import"), QLatin1String("class"), QLatin1String("struct"), QLatin1String("enum"),
+    QLatin1String("public"), QLatin1String("private"), QLatin1String("static"),
+};
+constexpr qsizetype longestKeyword = 8;
+
+char32_t codePointAt(QStringView text, qsizetype i)
+{
+    const QChar c = text[i];
+    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+        return QChar::surrogateToUcs4(c, text[i + 1]);
+    return c.unicode();
+}
+
+bool isWhiteSpaceCodePoint(char32_t c)
+{
+    if (c < 0x80)
+        return c == U' ' || (c >= U'\t' && c <= U'\r');
+    return TextUnits::isWhiteSpace(c);
+}
+
+bool isLetterCodePoint(char32_t c)
+{
+    if (c < 0x80)
+        return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+    return TextUnits::isAlphabetic(c);
+}
+
+bool isAsciiHexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
+}
+
+// "#" and exactly 3, 6 or 8 hexadecimal digits, nothing else.
+bool isColor(QStringView t)
+{
+    const qsizetype n = t.size();
+    if ((n != 4 && n != 7 && n != 9) || t[0] != u'#')
+        return false;
+    return std::all_of(t.begin() + 1, t.end(), isAsciiHexDigit);
+}
+
+// Whether the code point at `i` starts a user-perceived character. Only called for white-space
+// code points, whose grapheme break depends on the code point before them alone, so a two-code-
+// point window gives the same answer as the whole text.
+bool startsCharacter(QStringView text, qsizetype i)
+{
+    if (i == 0)
+        return true;
+    qsizetype from = i - 1;
+    if (text[from].isLowSurrogate() && from > 0 && text[from - 1].isHighSurrogate())
+        --from;
+    const QStringView window = text.sliced(from, i + 1 - from);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, window.data(), window.size());
+    finder.setPosition(i - from);
+    return finder.isAtBoundary();
+}
+
+// Whether any user-perceived character is white space, i.e. starts with a White_Space code
+// point. Stops at the first one.
+bool hasWhiteSpaceCharacter(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char32_t c = codePointAt(text, i);
+        if (c > 0xFFFF)
+            ++i;
+        else if (isWhiteSpaceCodePoint(c) && startsCharacter(text, i))
+            return true;
+    }
+    return false;
+}
+
+// The start offsets of the first `limit` user-perceived characters; returns where they end.
+// Boundaries are found in a window a little longer than needed, not over the whole text: a
+// boundary depends only on what precedes it and the code point after it, so every boundary
+// short of the window's end is also one of the whole text.
+qsizetype characterStarts(QStringView text, qsizetype limit, std::vector<qsizetype> &starts)
+{
+    qsizetype window = std::min(text.size(), 2 * limit + 2);
+    for (;;) {
+        if (window < text.size() && text[window - 1].isHighSurrogate())
+            ++window;
+        starts.clear();
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), window);
+        qsizetype position = 0;
+        bool certain = true;
+        while (qsizetype(starts.size()) < limit && position < window) {
+            const qsizetype next = finder.toNextBoundary();
+            if (next == window && window < text.size()) {
+                certain = false;
+                break;
+            }
+            starts.push_back(position);
+            position = next;
+        }
+        if (certain)
+            return position;
+        window = std::min(text.size(), window * 2);
+    }
+}
+
+}
+
+ClipType classify(QStringView text)
+{
+    const QStringView t = text.trimmed();
+    if (isColor(t))
+        return ClipType::Color;
+    if (isLink(t))
+        return ClipType::Link;
+    if (looksLikeCode(t))
+        return ClipType::Code;
+    return ClipType::Text;
+}
+
+bool isLink(QStringView t)
+{
+    const bool hasScheme = t.startsWith(QLatin1String("http://")) || t.startsWith(QLatin1String("https://"));
+    const bool hasWww = t.startsWith(QLatin1String("www."));
+    // Anything else is no link whether or not it holds white space, so only these texts are
+    // scanned.
+    if (!hasScheme && !hasWww)
+        return false;
+    if (hasWhiteSpaceCharacter(t))
+        return false;
+    if (hasScheme) {
+        const QUrl url(t.toString(), QUrl::TolerantMode);
+        return url.isValid() && !url.host().isEmpty();
+    }
+    return t.sliced(4).contains(u'.');
+}
+
+bool looksLikeCode(QStringView t)
+{
+    if (t.isEmpty())
+        return false;
+    std::vector<qsizetype> starts;
+    starts.reserve(sampleLimit);
+    const qsizetype sampleEnd = characterStarts(t, sampleLimit, starts);
+
+    bool keyword = false;
+    bool arrow = false;
+    bool openBrace = false;
+    bool closeBrace = false;
+    bool semicolonLineFeed = false;
+
+    // A word is a maximal run of letters; only runs of at most eight single ASCII letters
+    // can be a keyword.
+    char16_t word[longestKeyword];
+    qsizetype wordLength = 0;
+    bool wordCanMatch = true;
+    const auto endWord = [&] {
+        if (wordCanMatch && wordLength > 0) {
+            const QStringView w(word, wordLength);
+            keyword = keyword || std::any_of(keywords.begin(), keywords.end(), [w](QLatin1String k) { return w == k; });
+        }
+        wordLength = 0;
+        wordCanMatch = true;
+    };
+
+    // The previous character when it is a single code unit, else 0.
+    char16_t previous = 0;
+    for (size_t k = 0; k < starts.size(); ++k) {
+        const qsizetype from = starts[k];
+        const qsizetype to = k + 1 < starts.size() ? starts[k + 1] : sampleEnd;
+        const char16_t single = to - from == 1 ? t[from].unicode() : 0;
+        if (isLetterCodePoint(codePointAt(t, from))) {
+            if (single != 0 && single < 0x80 && wordLength < longestKeyword)
+                word[wordLength++] = single;
+            else
+                wordCanMatch = false;
+        } else {
+            endWord();
+        }
+        switch (single) {
+        case u'>':
+            arrow = arrow || previous == u'=' || previous == u'-';
+            break;
+        case u'{':
+            openBrace = true;
+            break;
+        case u'}':
+            closeBrace = true;
+            break;
+        case u'\n':
+            semicolonLineFeed = semicolonLineFeed || previous == u';';
+            break;
+        default:
+            break;
+        }
+        previous = single;
+    }
+    endWord();
+
+    // The trimmed sample ends with ";" or "{" when its last character is exactly that one.
+    qsizetype end = sampleEnd;
+    while (end > 0 && t[end - 1].isSpace())
+        --end;
+    const bool endsWithTerminator = end > 0 && (t[end - 1] == u';' || t[end - 1] == u'{')
+        && std::binary_search(starts.begin(), starts.end(), end - 1);
+
+    const int score = int(keyword) + int(arrow) + int(openBrace && closeBrace)
+        + int(endsWithTerminator || semicolonLineFeed);
+    return score >= 2;
+}
+
+}

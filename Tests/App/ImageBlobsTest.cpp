@@ -1,0 +1,198 @@
+#include "ImageBlobs.h"
+#include "QtPrinters.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageWriter>
+#include <QSet>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QImage samplePicture()
+{
+    QImage image(64, 48, QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgba(x * 4, y * 5, (x + y) % 256, 255));
+    }
+    return image;
+}
+
+QByteArray encoded(const QImage &image, const char *format, const QString &description = {})
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (!description.isEmpty())
+        writer.setText(QStringLiteral("Description"), description);
+    writer.write(image);
+    return bytes;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+ClipItem clip(ClipType type, const QString &content)
+{
+    ClipItem item;
+    item.id = QUuid::createUuid();
+    item.type = type;
+    item.content = content;
+    return item;
+}
+
+void touch(const QString &path, qint64 secondsAgo)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x");
+    file.flush();
+    file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-secondsAgo), QFileDevice::FileModificationTime);
+}
+
+class ImageBlobsTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir root;
+    QString folder() const { return root.filePath(QStringLiteral("Quillbox/images")); }
+};
+
+} // namespace
+
+TEST_F(ImageBlobsTest, StoresEveryPictureAsPngNamedByTheHashOfItsBytes)
+{
+    struct Row {
+        const char *name;
+        QByteArray data;
+        // Metadata aside, the same picture as the plain PNG, so the same file.
+        bool sameAsPlainPng;
+    };
+    const QImage picture = samplePicture();
+    const Row rows[] = {
+        { "png", encoded(picture, "png"), true },
+        { "png with a text chunk", encoded(picture, "png", QStringLiteral("screenshot of something")), true },
+        { "tiff", encoded(picture, "tiff"), false },
+    };
+    QSet<QString> files;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_FALSE(row.data.isEmpty());
+        const std::optional<QString> path = ImageBlobs::write(row.data, folder());
+        ASSERT_TRUE(path);
+        EXPECT_EQ(QFileInfo(*path).absolutePath(), QFileInfo(folder()).absoluteFilePath());
+        const QByteArray stored = fileBytes(*path);
+        EXPECT_TRUE(stored.startsWith("\x89PNG\r\n\x1a\n"));
+        const QString hash = QString::fromLatin1(QCryptographicHash::hash(stored, QCryptographicHash::Sha256).toHex());
+        EXPECT_EQ(QFileInfo(*path).fileName(), hash + QStringLiteral(".png"));
+        EXPECT_EQ(ImageBlobs::filename(stored), hash);
+        const QImage decoded = QImage(*path).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(decoded.size(), picture.size());
+        for (const QPoint p : { QPoint(0, 0), QPoint(63, 47), QPoint(20, 30) })
+            EXPECT_EQ(decoded.pixel(p) & 0xffffff, picture.pixel(p) & 0xffffff);
+        if (row.sameAsPlainPng)
+            files.insert(*path);
+    }
+    EXPECT_EQ(files.size(), 1);
+}
+
+TEST_F(ImageBlobsTest, KeepsFolderAndFilesPrivate)
+{
+    const std::optional<QString> path = ImageBlobs::write(encoded(samplePicture(), "png"), folder());
+    ASSERT_TRUE(path);
+    const auto ownerOnlyFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    const auto ownerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const auto relevant = [](QFileDevice::Permissions p) {
+        return p & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+    };
+    EXPECT_EQ(relevant(QFileInfo(folder()).permissions()), ownerOnlyFolder);
+    EXPECT_EQ(relevant(QFileInfo(root.filePath(QStringLiteral("Quillbox"))).permissions()), ownerOnlyFolder);
+    EXPECT_EQ(relevant(QFileInfo(*path).permissions()), ownerOnlyFile);
+}
+
+TEST_F(ImageBlobsTest, ReusesAnExistingFileWithoutWriting)
+{
+    const QByteArray png = encoded(samplePicture(), "png");
+    const std::optional<QString> path = ImageBlobs::write(png, folder());
+    ASSERT_TRUE(path);
+    const QDateTime old = QDateTime::currentDateTimeUtc().addDays(-3);
+    {
+        QFile file(*path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    EXPECT_EQ(ImageBlobs::write(png, folder()), path);
+    EXPECT_EQ(QFileInfo(*path).lastModified().toSecsSinceEpoch(), old.toSecsSinceEpoch());
+}
+
+TEST_F(ImageBlobsTest, FailsWithoutLeavingAFile)
+{
+    EXPECT_FALSE(ImageBlobs::write(QByteArrayLiteral("not a picture"), folder()));
+    EXPECT_FALSE(QFileInfo::exists(folder()));
+
+    // A file where the folder should be: nothing can be written.
+    QDir().mkpath(root.filePath(QStringLiteral("Quillbox")));
+    touch(folder(), 0);
+    EXPECT_FALSE(ImageBlobs::write(encoded(samplePicture(), "png"), folder()));
+}
+
+TEST_F(ImageBlobsTest, ReleaseDeletesOnlyPictureFiles)
+{
+    QDir().mkpath(folder());
+    const QString picture = QDir(folder()).filePath(QStringLiteral("a.png"));
+    const QString copiedFile = root.filePath(QStringLiteral("report.png"));
+    touch(picture, 0);
+    touch(copiedFile, 0);
+    ImageBlobs::release({ clip(ClipType::Image, picture), clip(ClipType::File, copiedFile),
+                          clip(ClipType::Text, copiedFile),
+                          clip(ClipType::Image, QDir(folder()).filePath(QStringLiteral("gone.png"))) });
+    EXPECT_FALSE(QFileInfo::exists(picture));
+    EXPECT_TRUE(QFileInfo::exists(copiedFile));
+}
+
+TEST_F(ImageBlobsTest, SweepDeletesOldUnreferencedPngFilesOnly)
+{
+    struct Row {
+        const char *name;
+        qint64 secondsAgo;
+        bool referenced;
+        bool kept;
+    };
+    const Row rows[] = {
+        { "old.png", 61, false, false },
+        { "fresh.png", 30, false, true },
+        { "referenced.png", 3600, true, true },
+        { ".hidden.png", 3600, false, false },
+        { "capitals.PNG", 3600, false, true },
+        { "photo.jpg", 3600, false, true },
+    };
+    QDir().mkpath(folder());
+    QList<ClipItem> clips { clip(ClipType::Text, QStringLiteral("old.png")) };
+    for (const Row &row : rows) {
+        const QString path = QDir(folder()).filePath(QString::fromLatin1(row.name));
+        touch(path, row.secondsAgo);
+        if (row.referenced)
+            clips.append(clip(ClipType::Image, path));
+    }
+    ImageBlobs::sweepOrphans(folder(), clips).waitForFinished();
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(QFileInfo::exists(QDir(folder()).filePath(QString::fromLatin1(row.name))), row.kept);
+    }
+}
+
+TEST_F(ImageBlobsTest, SweepOfAMissingFolderDoesNothing)
+{
+    ImageBlobs::sweepOrphans(folder(), {}).waitForFinished();
+    EXPECT_FALSE(QFileInfo::exists(folder()));
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QRect>
+#include <functional>
+
+class KeyTargetWindow;
+class XStack;
+
+// The X session the test binary runs on.
+XStack &session();
+
+// Processes Qt's events until `condition` holds; false when `timeoutMs` passed first.
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs);
+
+// Waits until the window manager has made `window` active and given it the input focus, asking
+// it to when it does not.
+bool makeActive(const KeyTargetWindow &window);
+
+// Queries on the application's own connection.
+namespace XProbe {
+quint32 inputFocus();
+bool isViewable(quint32 window);
+bool isOverrideRedirect(quint32 window);
+QRect rootGeometry(quint32 window);
+// Any key bound to a modifier still down.
+bool anyModifierHeld();
+// Key or button events through XTEST, as a real keyboard or mouse would send them.
+void pressKey(quint32 keysym, bool press);
+void click(const QPoint &rootPosition);
+} // namespace XProbe
