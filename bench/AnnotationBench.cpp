@@ -24,7 +24,7 @@ QImage screenshot(int width, int height)
 AnnotationSession populated(const QImage &picture, int perKind)
 {
     AnnotationSession session(picture, AnnotationColors::red(), AnnotationSize::Medium,
-                              std::make_shared<FontTextMetrics>(QStringLiteral("DejaVu Sans")));
+        std::make_shared<FontTextMetrics>(QStringLiteral("DejaVu Sans")));
     QRandomGenerator random(7);
     const auto point = [&] {
         return QPointF(random.bounded(double(picture.width())), random.bounded(double(picture.height())));
@@ -32,9 +32,9 @@ AnnotationSession populated(const QImage &picture, int perKind)
     const auto near = [&](QPointF p, double reach) {
         return p + QPointF(random.bounded(reach) + 20, random.bounded(reach) + 20);
     };
-    const AnnotationTool tools[] = { AnnotationTool::Arrow,       AnnotationTool::Rectangle,
-                                     AnnotationTool::Highlighter, AnnotationTool::Pixelate,
-                                     AnnotationTool::Counter,     AnnotationTool::Text };
+    const AnnotationTool tools[]
+        = { AnnotationTool::Arrow, AnnotationTool::Rectangle, AnnotationTool::Highlighter,
+              AnnotationTool::Pixelate, AnnotationTool::Counter, AnnotationTool::Text };
     for (int i = 0; i < perKind; ++i) {
         for (AnnotationTool tool : tools) {
             session.chooseTool(tool);
@@ -91,7 +91,8 @@ void dragStep200(benchmark::State &state)
         gesture.mouseDragged(CanvasGesture::Mouse { location, 1, 1 }, session);
         benchmark::DoNotOptimize(gesture.applied(session));
     }
-    state.SetLabel(QStringLiteral("%1 annotations; goal < 1 ms").arg(session.annotations().size()).toStdString());
+    state.SetLabel(
+        QStringLiteral("%1 annotations; goal < 1 ms").arg(session.annotations().size()).toStdString());
 }
 BENCHMARK(dragStep200)->Unit(benchmark::kMicrosecond);
 

@@ -36,9 +36,9 @@ QImage screenshot()
         painter.setPen(Qt::black);
         for (int line = 0; line < 24; ++line) {
             painter.drawText(frame.left() + 16, frame.top() + 56 + line * 20,
-                             QStringLiteral("%1  const auto value = compute(input, options); // line %2")
-                                 .arg(random.bounded(1000))
-                                 .arg(line));
+                QStringLiteral("%1  const auto value = compute(input, options); // line %2")
+                    .arg(random.bounded(1000))
+                    .arg(line));
         }
     }
     for (int i = 0; i < 40; ++i)

@@ -13,7 +13,8 @@ namespace {
 
 const QString sentence = QStringLiteral(
     "The quarterly report is attached; please review the figures before Thursday's meeting. ");
-const QString codeLine = QStringLiteral("    const auto value = compute(input, options); // keep the old path\n");
+const QString codeLine
+    = QStringLiteral("    const auto value = compute(input, options); // keep the old path\n");
 
 QString repeated(const QString &unit, int count)
 {
@@ -71,7 +72,8 @@ QList<ClipItem> realisticHistory(int count)
     return items;
 }
 
-struct Fixture {
+struct Fixture
+{
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("history.json"));
 
@@ -114,8 +116,8 @@ void addAtCap(benchmark::State &state)
     for (auto _ : state) {
         // A new text each time: the merge search runs over the whole list and one clip is evicted.
         const ClipItem clip { QUuid::createUuid(), ClipType::Text,
-            QStringLiteral("note %1: call back about the invoice").arg(++n), std::nullopt, std::nullopt, date += 1,
-            false };
+            QStringLiteral("note %1: call back about the invoice").arg(++n), std::nullopt, std::nullopt,
+            date += 1, false };
         benchmark::DoNotOptimize(store.add(clip));
     }
     state.SetLabel("goal: under 50 us");

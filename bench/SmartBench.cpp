@@ -88,13 +88,15 @@ QString guardNonAscii()
 BENCHMARK_CAPTURE(buildAndRun, TextWords, clip(ClipType::Text, u"Meeting notes for Tuesday"_s));
 BENCHMARK_CAPTURE(buildAndRun, TextEpoch, clip(ClipType::Text, u"1700000000"_s));
 BENCHMARK_CAPTURE(buildAndRun, TextJson,
-    clip(ClipType::Text, u"{\"user\":{\"id\":42,\"name\":\"Ada\",\"roles\":[\"admin\",\"dev\"]},\"ok\":true}"_s));
+    clip(ClipType::Text,
+        u"{\"user\":{\"id\":42,\"name\":\"Ada\",\"roles\":[\"admin\",\"dev\"]},\"ok\":true}"_s));
 BENCHMARK_CAPTURE(buildAndRun, TextBase64, clip(ClipType::Text, u"aGVsbG8gd29ybGQ="_s));
 BENCHMARK_CAPTURE(buildAndRun, TextJwt,
     clip(ClipType::Text, u"eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxIiwiYWRtaW4iOnRydWV9.c2lnbmF0dXJl"_s));
 BENCHMARK_CAPTURE(buildAndRun, Link,
     clip(ClipType::Link, u"https://www.example.com/articles/42?utm_source=news&id=7&fbclid=abc#top"_s));
-BENCHMARK_CAPTURE(buildAndRun, Image, clip(ClipType::Image, u"/home/me/.local/share/Quillbox/images/ab12.png"_s));
+BENCHMARK_CAPTURE(
+    buildAndRun, Image, clip(ClipType::Image, u"/home/me/.local/share/Quillbox/images/ab12.png"_s));
 BENCHMARK_CAPTURE(buildAndRun, Color, clip(ClipType::Color, u"#ff8000"_s));
 BENCHMARK_CAPTURE(buildAndRun, CodeXml, clip(ClipType::Code, u"<a><b id=\"1\">text</b><c/></a>"_s));
 BENCHMARK_CAPTURE(buildAndRun, CodeC, clip(ClipType::Code, u"int main() {\n    return 0;\n}\n"_s));
@@ -102,16 +104,20 @@ BENCHMARK_CAPTURE(buildAndRun, File, clip(ClipType::File, u"/home/me/Documents/M
 
 // At the guard: 262144 UTF-8 bytes.
 BENCHMARK_CAPTURE(buildOnly, GuardTextJson, clip(ClipType::Text, guardJson()))->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(buildAndRun, GuardTextJson, clip(ClipType::Text, guardJson()))->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(buildAndRun, GuardTextProse, clip(ClipType::Text, guardProse()))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(buildAndRun, GuardTextJson, clip(ClipType::Text, guardJson()))
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(buildAndRun, GuardTextProse, clip(ClipType::Text, guardProse()))
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(buildAndRun, GuardTextNonAscii, clip(ClipType::Text, guardNonAscii()))
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(buildAndRun, GuardTextBase64, clip(ClipType::Text, guardBase64()))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(buildAndRun, GuardTextBase64, clip(ClipType::Text, guardBase64()))
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(buildAndRun, GuardTextPercent, clip(ClipType::Text, guardPercent()))
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(buildOnly, GuardCodeXml, clip(ClipType::Code, guardXml()))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(buildAndRun, GuardCodeXml, clip(ClipType::Code, guardXml()))->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(buildAndRun, GuardCodeJson, clip(ClipType::Code, guardJson()))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(buildAndRun, GuardCodeJson, clip(ClipType::Code, guardJson()))
+    ->Unit(benchmark::kMicrosecond);
 // Far beyond the guard: only the unguarded detectors and the run functions see it.
 BENCHMARK_CAPTURE(buildOnly, HugeText, clip(ClipType::Text, QString(20'000'000, u'a')))
     ->Unit(benchmark::kMicrosecond);

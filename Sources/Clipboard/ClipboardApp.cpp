@@ -31,8 +31,8 @@ ClipboardApp::ClipboardApp(QObject *parent)
     PrivateFiles::makeFolder(support.path());
     const QString imagesDir = support.filePath(QStringLiteral("images"));
 
-    m_store = std::make_unique<JSONHistoryStore>(support.filePath(QStringLiteral("history.json")), historyCap,
-                                                 saveDelay);
+    m_store = std::make_unique<JSONHistoryStore>(
+        support.filePath(QStringLiteral("history.json")), historyCap, saveDelay);
     m_watcher = std::make_unique<PasteboardWatcher>(m_clipboard, *m_store, imagesDir, m_frontmostApp);
     // After a history that could not be read, every picture file would look orphaned.
     if (!m_store->loadFailed())

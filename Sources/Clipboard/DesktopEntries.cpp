@@ -116,15 +116,14 @@ QHash<QString, QString> mainGroup(const QString &path)
 } // namespace
 
 DesktopEntries::DesktopEntries()
-    : DesktopEntries(QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation), messagesLocale())
-{
-}
+    : DesktopEntries(
+        QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation), messagesLocale())
+{ }
 
 DesktopEntries::DesktopEntries(const QStringList &applicationDirs, const QString &localeName)
     : m_dirs(applicationDirs)
     , m_localeName(localeName)
-{
-}
+{ }
 
 void DesktopEntries::ensureScanned() const
 {
@@ -138,7 +137,7 @@ void DesktopEntries::ensureScanned() const
     for (const QString &dir : m_dirs) {
         const QString root = dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
         QDirIterator it(root, { QStringLiteral("*.desktop") }, QDir::Files | QDir::Readable,
-                        QDirIterator::Subdirectories);
+            QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
             QString id = path.mid(root.size());
@@ -152,7 +151,7 @@ void DesktopEntries::ensureScanned() const
                 || keys.value(QStringLiteral("Type")) != QLatin1String("Application"))
                 continue;
             Entry entry { id, keys.value(QStringLiteral("Name")), keys.value(QStringLiteral("Icon")),
-                          keys.value(QStringLiteral("StartupWMClass")) };
+                keys.value(QStringLiteral("StartupWMClass")) };
             for (const QString &key : nameKeys) {
                 if (const QString name = keys.value(key); !name.isEmpty()) {
                     entry.name = name;
@@ -185,7 +184,7 @@ std::optional<DesktopEntries::Entry> DesktopEntries::byStartupWmClass(const QStr
     if (wmClass.isEmpty())
         return std::nullopt;
     const auto it = std::find_if(m_entries.cbegin(), m_entries.cend(),
-                                 [&](const Entry &entry) { return entry.startupWmClass == wmClass; });
+        [&](const Entry &entry) { return entry.startupWmClass == wmClass; });
     return it == m_entries.cend() ? std::nullopt : std::optional<Entry>(*it);
 }
 
@@ -195,14 +194,13 @@ std::optional<DesktopEntries::Entry> DesktopEntries::byIdIgnoringCase(const QStr
         return std::nullopt;
     if (const auto exact = m_byId.constFind(name); exact != m_byId.cend())
         return m_entries.at(*exact);
-    const auto it = std::find_if(m_entries.cbegin(), m_entries.cend(), [&](const Entry &entry) {
-        return entry.id.compare(name, Qt::CaseInsensitive) == 0;
-    });
+    const auto it = std::find_if(m_entries.cbegin(), m_entries.cend(),
+        [&](const Entry &entry) { return entry.id.compare(name, Qt::CaseInsensitive) == 0; });
     return it == m_entries.cend() ? std::nullopt : std::optional<Entry>(*it);
 }
 
-std::optional<DesktopEntries::Entry> DesktopEntries::forWmClass(const QString &instance,
-                                                                const QString &className) const
+std::optional<DesktopEntries::Entry> DesktopEntries::forWmClass(
+    const QString &instance, const QString &className) const
 {
     ensureScanned();
     if (auto entry = byStartupWmClass(className))

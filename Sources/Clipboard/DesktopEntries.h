@@ -14,7 +14,8 @@
 class DesktopEntries
 {
 public:
-    struct Entry {
+    struct Entry
+    {
         // The desktop entry id: the path below "applications" without ".desktop", "/" as "-".
         QString id;
         // Name= in the current locale's language when the entry has it, else the plain Name=.

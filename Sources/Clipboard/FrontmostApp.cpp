@@ -3,8 +3,7 @@
 FrontmostApp::FrontmostApp(X11Windows windows, const DesktopEntries &entries)
     : m_windows(windows)
     , m_entries(entries)
-{
-}
+{ }
 
 FrontmostApp::Source FrontmostApp::current() const
 {
@@ -17,7 +16,8 @@ FrontmostApp::Source FrontmostApp::current() const
     return forWmClass(*wmClass, m_entries);
 }
 
-FrontmostApp::Source FrontmostApp::forWmClass(const X11Windows::WmClass &wmClass, const DesktopEntries &entries)
+FrontmostApp::Source FrontmostApp::forWmClass(
+    const X11Windows::WmClass &wmClass, const DesktopEntries &entries)
 {
     if (const auto entry = entries.forWmClass(wmClass.instance, wmClass.className))
         return { entry->name, entry->id };

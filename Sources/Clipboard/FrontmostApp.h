@@ -11,7 +11,8 @@
 class FrontmostApp
 {
 public:
-    struct Source {
+    struct Source
+    {
         // The desktop entry's Name=, else the WM_CLASS class.
         std::optional<QString> sourceApp;
         // The desktop entry id, else the WM_CLASS class.

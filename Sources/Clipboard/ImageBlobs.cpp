@@ -18,6 +18,8 @@
 
 namespace {
 
+constexpr int pngQuality = 80;
+
 // The picture without the text chunks it was read with; pixels, colour table, colour space and
 // resolution stay.
 QImage withoutTexts(const QImage &image)
@@ -47,6 +49,9 @@ QByteArray ImageBlobs::encodePng(const QImage &image)
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
+    // Qt's PNG writer turns quality into the zlib level: 80 is level 1, which halves the time of
+    // the default level on a screenshot for files a few per cent larger.
+    writer.setQuality(pngQuality);
     if (!writer.write(withoutTexts(image)))
         return {};
     return png;
@@ -106,9 +111,8 @@ QFuture<void> ImageBlobs::sweepOrphans(const QString &folder, const QList<ClipIt
         if (clip.type == ClipType::Image)
             names.insert(QFileInfo(clip.content).fileName());
     }
-    return QtConcurrent::run(QThreadPool::globalInstance(), [folder, names] {
-        removeOrphans(folder, names, QDateTime::currentDateTimeUtc().addSecs(-60));
-    });
+    return QtConcurrent::run(QThreadPool::globalInstance(),
+        [folder, names] { removeOrphans(folder, names, QDateTime::currentDateTimeUtc().addSecs(-60)); });
 }
 
 void ImageBlobs::removeOrphans(const QString &folder, const QSet<QString> &names, const QDateTime &cutoff)
@@ -116,7 +120,8 @@ void ImageBlobs::removeOrphans(const QString &folder, const QSet<QString> &names
     const QDir dir(folder);
     if (!dir.exists())
         return;
-    const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QFileInfoList entries
+        = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo &entry : entries) {
         if (entry.suffix() != QLatin1String("png") || names.contains(entry.fileName()))
             continue;

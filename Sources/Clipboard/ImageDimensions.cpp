@@ -7,7 +7,8 @@
 
 namespace {
 
-struct Entry {
+struct Entry
+{
     std::optional<QString> label;
 };
 

@@ -22,7 +22,7 @@ public:
     // Time for the closed window to hand the focus back before the keystroke.
     static constexpr std::chrono::milliseconds keystrokeDelay { 80 };
     // How long a re-activated target may take to become active before the keystroke goes anyway.
-    static constexpr std::chrono::milliseconds activationTimeout { 300 };
+    static constexpr std::chrono::milliseconds activationTimeout { 500 };
 
     PasteService(
         X11Windows windows, KeystrokeSender keys, ToastFunction showToast, QObject *parent = nullptr);

@@ -10,11 +10,11 @@
 #include "TypeDetector.h"
 
 #include <QCoreApplication>
-#include <chrono>
 #include <QThread>
 #include <QThreadPool>
 #include <QUrl>
 #include <QtConcurrent>
+#include <chrono>
 
 Q_LOGGING_CATEGORY(lcCapture, "quillbox.capture", QtInfoMsg)
 
@@ -66,7 +66,7 @@ QString describe(const ClipItem &clip)
 } // namespace
 
 PasteboardWatcher::PasteboardWatcher(SystemClipboard &clipboard, JSONHistoryStore &store,
-                                     const QString &imagesDir, const FrontmostApp &frontmostApp, QObject *parent)
+    const QString &imagesDir, const FrontmostApp &frontmostApp, QObject *parent)
     : QObject(parent)
     , m_clipboard(clipboard)
     , m_store(store)
@@ -153,7 +153,8 @@ void PasteboardWatcher::poll()
     }
     const std::optional<QString> text = m_clipboard.text();
     if (!text || TextUnits::isBlank(*text)) {
-        qCDebug(lcCapture) << "skipped change" << count << (text ? "- blank text" : "- no file, picture or text");
+        qCDebug(lcCapture) << "skipped change" << count
+                           << (text ? "- blank text" : "- no file, picture or text");
         return;
     }
     clip.type = TypeDetector::classify(*text);
@@ -166,16 +167,17 @@ void PasteboardWatcher::capturePicture(const QByteArray &data, const ClipItem &c
 {
     // The continuation runs on the main thread, and not at all once the watcher is gone.
     const QString folder = m_imagesDir;
-    QtConcurrent::run(QThreadPool::globalInstance(), [data, folder] { return ImageBlobs::write(data, folder); })
-        .then(this, [this, clip](const std::optional<QString> &path) {
-            if (!path) {
-                qCDebug(lcCapture) << "skipped picture - it could not be decoded or stored";
-                return;
-            }
-            ClipItem stored = clip;
-            stored.content = *path;
-            commit(stored);
-        });
+    QtConcurrent::run(QThreadPool::globalInstance(), [data, folder] {
+        return ImageBlobs::write(data, folder);
+    }).then(this, [this, clip](const std::optional<QString> &path) {
+        if (!path) {
+            qCDebug(lcCapture) << "skipped picture - it could not be decoded or stored";
+            return;
+        }
+        ClipItem stored = clip;
+        stored.content = *path;
+        commit(stored);
+    });
 }
 
 void PasteboardWatcher::commit(const ClipItem &clip)

@@ -27,7 +27,7 @@ class PasteboardWatcher : public QObject
 public:
     // Takes the clipboard's current change as already seen.
     PasteboardWatcher(SystemClipboard &clipboard, JSONHistoryStore &store, const QString &imagesDir,
-                      const FrontmostApp &frontmostApp, QObject *parent = nullptr);
+        const FrontmostApp &frontmostApp, QObject *parent = nullptr);
 
     // Polls every 0.3 s, and at once whenever the clipboard announces a change.
     void start();

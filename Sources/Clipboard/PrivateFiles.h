@@ -6,8 +6,8 @@
 // The program's folders and files hold the user's clipboard history, so nobody else may read them.
 namespace PrivateFiles {
 
-inline constexpr QFileDevice::Permissions folderPermissions =
-    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+inline constexpr QFileDevice::Permissions folderPermissions
+    = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 inline constexpr QFileDevice::Permissions filePermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 // Creates the folder and any missing parents with mode 0700; an existing folder is left as it is.

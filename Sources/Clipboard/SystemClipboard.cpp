@@ -55,7 +55,7 @@ std::optional<QString> SystemClipboard::text() const
     // hasText() would also count a bare URI list as text.
     if (!mime
         || !(mime->hasFormat(QStringLiteral("text/plain"))
-             || mime->hasFormat(QStringLiteral("text/plain;charset=utf-8"))))
+            || mime->hasFormat(QStringLiteral("text/plain;charset=utf-8"))))
         return std::nullopt;
     return mime->text();
 }

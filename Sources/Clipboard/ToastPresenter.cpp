@@ -2,8 +2,9 @@
 
 #include "QuillboxQml.h"
 
+#include <QBitmap>
 #include <QGuiApplication>
-#include <QPainterPath>
+#include <QPainter>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QRegion>
@@ -54,9 +55,14 @@ bool isCompositing()
 
 QRegion roundedRegion(const QSize &size)
 {
-    QPainterPath path;
-    path.addRoundedRect(QRectF(QPointF(0, 0), size), cornerRadius, cornerRadius);
-    return QRegion(path.toFillPolygon().toPolygon());
+    QBitmap bitmap(size);
+    bitmap.fill(Qt::color0);
+    QPainter painter(&bitmap);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::color1);
+    painter.drawRoundedRect(QRectF(QPointF(0, 0), size), cornerRadius, cornerRadius);
+    painter.end();
+    return QRegion(bitmap);
 }
 
 } // namespace

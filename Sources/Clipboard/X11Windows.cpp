@@ -8,11 +8,11 @@
 
 namespace {
 
-struct FreeDeleter {
+struct FreeDeleter
+{
     void operator()(void *p) const { std::free(p); }
 };
-template<typename T>
-using Reply = std::unique_ptr<T, FreeDeleter>;
+template <typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
 
 xcb_connection_t *applicationConnection()
 {
@@ -47,7 +47,7 @@ xcb_intern_atom_cookie_t requestAtom(xcb_connection_t *connection, const char *n
 
 // The property's reply when it exists with the given type and format.
 Reply<xcb_get_property_reply_t> property(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t name,
-                                         xcb_atom_t type, uint8_t format, uint32_t maxLongs)
+    xcb_atom_t type, uint8_t format, uint32_t maxLongs)
 {
     if (name == XCB_ATOM_NONE)
         return {};
@@ -114,7 +114,7 @@ std::optional<X11Windows::WmClass> X11Windows::wmClass(WindowId window) const
     if (!reply)
         return std::nullopt;
     const QByteArray value(static_cast<const char *>(xcb_get_property_value(reply.get())),
-                           xcb_get_property_value_length(reply.get()));
+        xcb_get_property_value_length(reply.get()));
     const QList<QByteArray> parts = value.split('\0');
     if (parts.isEmpty() || (parts.size() < 2 && parts.first().isEmpty()))
         return std::nullopt;
@@ -151,8 +151,7 @@ bool X11Windows::activate(WindowId window) const
     event.data.data32[0] = 2; // source indication: pager
     event.data.data32[1] = XCB_CURRENT_TIME;
     event.data.data32[2] = XCB_WINDOW_NONE;
-    const auto cookie = xcb_send_event_checked(
-        m_connection, false, m_root,
+    const auto cookie = xcb_send_event_checked(m_connection, false, m_root,
         XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
         reinterpret_cast<const char *>(&event));
     Reply<xcb_generic_error_t> error(xcb_request_check(m_connection, cookie));

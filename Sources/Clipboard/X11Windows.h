@@ -16,7 +16,8 @@ public:
     using WindowId = quint32;
 
     // ICCCM WM_CLASS: the instance name (normally the executable's) and the application class.
-    struct WmClass {
+    struct WmClass
+    {
         QString instance;
         QString className;
     };

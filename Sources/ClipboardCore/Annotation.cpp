@@ -16,7 +16,7 @@ QList<AnnotationHandle> Annotation::handles() const
     case Kind::Highlight:
     case Kind::Pixelate:
         return { AnnotationHandle::Start, AnnotationHandle::End, AnnotationHandle::StartXEndY,
-                 AnnotationHandle::EndXStartY };
+            AnnotationHandle::EndXStartY };
     case Kind::Text:
     case Kind::Counter:
         break;

@@ -15,14 +15,14 @@ enum class AnnotationHandle { Start, End, StartXEndY, EndXStartY };
 
 namespace AnnotationHandles {
 inline constexpr std::array<AnnotationHandle, 4> allCases { AnnotationHandle::Start, AnnotationHandle::End,
-                                                            AnnotationHandle::StartXEndY,
-                                                            AnnotationHandle::EndXStartY };
+    AnnotationHandle::StartXEndY, AnnotationHandle::EndXStartY };
 }
 
 // One mark on the picture, as a value: an edit builds a new record and replaces the old one in
 // the session's list. Points are picture pixels (origin top-left, y down), neither rounded nor
 // confined to the picture.
-struct Annotation {
+struct Annotation
+{
     enum class Kind { Arrow, Rectangle, Text, Highlight, Pixelate, Counter };
 
     Kind kind = Kind::Arrow;

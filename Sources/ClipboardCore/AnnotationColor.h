@@ -7,7 +7,8 @@
 
 // One of the six annotation colours: a stable id (the remembered colour's stored form) and sRGB
 // components in 0…1. Every colour is drawn opaque.
-struct AnnotationColor {
+struct AnnotationColor
+{
     QString id;
     double red = 0;
     double green = 0;

@@ -6,7 +6,13 @@
 #include <QColorTransform>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSysInfo>
+#include <QThread>
+#include <QThreadPool>
+#include <atomic>
 #include <cmath>
+#include <functional>
+#include <latch>
 #include <optional>
 #include <vector>
 
@@ -77,12 +83,19 @@ void drawArrow(QPainter &painter, const Annotation &annotation, double width, co
     const double head = std::min(length, 5.5 * width);
     const double half = head * 0.5;
     const QPointF base = annotation.end - u * head;
-    // The shaft ends inside the head, so that its round cap never shows past the base.
+    // The shaft ends inside the head, 30 % of the head past its base.
     const QPointF shaftEnd = base + u * (0.3 * head);
 
-    painter.setPen(QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    // A round-capped shaft, drawn as a flat-capped line and a disc at each end: the same shape,
+    // and the raster engine draws flat-capped lines an order of magnitude faster.
+    painter.setPen(QPen(color, width, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
     painter.drawLine(annotation.start, shaftEnd);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    const double radius = width / 2;
+    painter.drawEllipse(annotation.start, radius, radius);
+    painter.drawEllipse(shaftEnd, radius, radius);
 
     QPainterPath triangle;
     triangle.setFillRule(Qt::WindingFill);
@@ -93,8 +106,8 @@ void drawArrow(QPainter &painter, const Annotation &annotation, double width, co
     painter.fillPath(triangle, color);
 }
 
-void drawCounter(QPainter &painter, const AnnotationSession &session, const Annotation &annotation, int number,
-                 const ColorMapper &mapColor)
+void drawCounter(QPainter &painter, const AnnotationSession &session, const Annotation &annotation,
+    int number, const ColorMapper &mapColor)
 {
     const double diameter = session.counterDiameter(annotation);
     const QPointF centre = annotation.start;
@@ -121,8 +134,8 @@ void drawCounter(QPainter &painter, const AnnotationSession &session, const Anno
     painter.restore();
 }
 
-void drawText(QPainter &painter, const AnnotationSession &session, const Annotation &annotation, bool withLines,
-              const ColorMapper &mapColor)
+void drawText(QPainter &painter, const AnnotationSession &session, const Annotation &annotation,
+    bool withLines, const ColorMapper &mapColor)
 {
     painter.save();
     const QRectF box = session.textLabel(annotation);
@@ -140,20 +153,29 @@ void drawText(QPainter &painter, const AnnotationSession &session, const Annotat
         const QStringList lines = session.textLines(annotation);
         for (int i = 0; i < lines.size(); ++i) {
             const QPointF baseline(box.left() + padding.width(),
-                                   box.top() + padding.height() + metrics.ascent + i * metrics.lineHeight());
+                box.top() + padding.height() + metrics.ascent + i * metrics.lineHeight());
             painter.drawText(baseline, lines.at(i));
         }
     }
     painter.restore();
 }
 
-// Every annotation in paint order, in picture pixels (the region already mapped).
-void annotationPass(QPainter &painter, const AnnotationSession &session, const QImage &pixelatedPicture)
+bool overlaps(const QRectF &a, const QRectF &b)
+{
+    return a.left() < b.right() && b.left() < a.right() && a.top() < b.bottom() && b.top() < a.bottom();
+}
+
+// Every annotation in paint order that falls in the region, in picture pixels (the region
+// already mapped).
+void annotationPass(
+    QPainter &painter, const AnnotationSession &session, const QRectF &region, const QImage &pixelatedPicture)
 {
     const ColorMapper mapColor(painter);
     const QList<Annotation> &annotations = session.annotations();
     for (int index : session.drawOrder()) {
         const Annotation &annotation = annotations.at(index);
+        if (!overlaps(session.paintedBounds(annotation), region))
+            continue;
         if (const std::optional<int> number = session.counterNumber(index)) {
             drawCounter(painter, session, annotation, *number, mapColor);
             continue;
@@ -186,8 +208,8 @@ void annotationPass(QPainter &painter, const AnnotationSession &session, const Q
                 painter.setClipRect(annotation.box(), Qt::IntersectClip);
                 painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
                 painter.drawImage(QRectF(0, 0, pixelatedPicture.width() * double(block),
-                                         pixelatedPicture.height() * double(block)),
-                                  pixelatedPicture);
+                                      pixelatedPicture.height() * double(block)),
+                    pixelatedPicture);
             }
             break;
         case Annotation::Kind::Text:
@@ -195,6 +217,62 @@ void annotationPass(QPainter &painter, const AnnotationSession &session, const Q
             break;
         }
         painter.restore();
+    }
+}
+
+// Flattening and pixelating split the picture into bands of rows and work on them in parallel.
+// A pool of its own, so that a job already running in the global pool never waits on itself.
+QThreadPool &bandPool()
+{
+    static QThreadPool pool;
+    return pool;
+}
+
+// Runs work(i) for every i in [0, count), on the pool's threads and the calling thread.
+void forEachBand(int count, const std::function<void(int)> &work)
+{
+    std::atomic<int> next = 0;
+    const auto run = [&] {
+        for (int i = next++; i < count; i = next++)
+            work(i);
+    };
+    const int helpers = std::min(count, std::max(1, QThread::idealThreadCount())) - 1;
+    std::latch done(std::max(0, helpers));
+    for (int i = 0; i < helpers; ++i) {
+        bandPool().start([&] {
+            run();
+            done.count_down();
+        });
+    }
+    run();
+    done.wait();
+}
+
+// Rows per band of a flattened picture. Fixed, so that the result does not depend on the number
+// of processors: the raster engine clips straight lines to the band, so a line that crosses a
+// band's edge is antialiased a few levels differently than in one pass.
+constexpr int flattenBandRows = 64;
+
+// Rows [top, top + count) of the picture in the bitmap format, read only (the picture is shared
+// with the session on the main thread).
+QImage pictureRows(const QImage &picture, int top, int count)
+{
+    if (picture.colorCount() > 0)
+        return picture.copy(0, top, picture.width(), count).convertToFormat(bitmapFormat);
+    const QImage rows(
+        picture.constScanLine(top), picture.width(), count, picture.bytesPerLine(), picture.format());
+    return rows.convertToFormat(bitmapFormat);
+}
+
+// ARGB32 premultiplied (a native-endian word) to RGBA8888 premultiplied (bytes R, G, B, A).
+void argbToRgba(quint32 *pixels, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const quint32 v = pixels[i];
+        if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian)
+            pixels[i] = (v & 0xff00ff00u) | ((v & 0xffu) << 16) | ((v >> 16) & 0xffu);
+        else
+            pixels[i] = (v << 8) | (v >> 24);
     }
 }
 
@@ -216,17 +294,28 @@ void drawPicture(QPainter &painter, const AnnotationSession &session, const QRec
     painter.restore();
 }
 
+namespace {
+
+// A null pixelated picture leaves the pixelate areas unpainted.
+void paintAnnotations(QPainter &painter, const AnnotationSession &session, const QRectF &region, double scale,
+    const QImage &pixelated)
+{
+    painter.save();
+    setRenderHints(painter);
+    mapRegion(painter, region, scale);
+    annotationPass(painter, session, region, pixelated);
+    painter.restore();
+}
+
+}
+
 void drawAnnotations(QPainter &painter, const AnnotationSession &session, const QRectF &region, double scale,
-                     const QImage &pixelatedPicture)
+    const QImage &pixelatedPicture)
 {
     QImage pixelated;
     if (session.hasPixelatedAreas())
         pixelated = pixelatedPicture.isNull() ? makePixelatedPicture(session) : pixelatedPicture;
-    painter.save();
-    setRenderHints(painter);
-    mapRegion(painter, region, scale);
-    annotationPass(painter, session, pixelated);
-    painter.restore();
+    paintAnnotations(painter, session, region, scale, pixelated);
 }
 
 void draw(QPainter &painter, const AnnotationSession &session, const QRectF &region, double scale)
@@ -243,41 +332,53 @@ QImage makePixelatedPicture(const AnnotationSession &session)
     const int block = session.pixelateBlockSize();
     const int columns = (width + block - 1) / block;
     const int rows = (height + block - 1) / block;
-    const QColorSpace colorSpace = bitmapColorSpace(picture);
-
-    // Read only: the picture is shared with the session on the main thread.
-    const QImage source = picture.convertToFormat(bitmapFormat);
-    QImage target = makeBitmap(columns, rows, colorSpace);
-    if (source.isNull() || target.isNull())
+    QImage target = makeBitmap(columns, rows, bitmapColorSpace(picture));
+    if (target.isNull())
         return QImage();
 
-    std::vector<quint64> sums(size_t(columns) * 4);
-    for (int row = 0; row < rows; ++row) {
-        const int top = row * block;
-        const int bottom = std::min(height, top + block);
-        std::fill(sums.begin(), sums.end(), 0);
-        for (int y = top; y < bottom; ++y) {
-            const uchar *pixel = source.constScanLine(y);
-            for (int column = 0; column < columns; ++column) {
-                const int count = std::min(width, (column + 1) * block) - column * block;
-                quint64 *sum = &sums[size_t(column) * 4];
-                for (int i = 0; i < count; ++i, pixel += 4) {
-                    sum[0] += pixel[0];
-                    sum[1] += pixel[1];
-                    sum[2] += pixel[2];
-                    sum[3] += pixel[3];
+    uchar *const targetBits = target.bits();
+    const qsizetype targetStride = target.bytesPerLine();
+    std::atomic<bool> failed = false;
+    // Block sums do not depend on how the rows are split.
+    const int bands
+        = std::clamp(rows / std::max(1, 128 / block), 1, std::max(1, QThread::idealThreadCount()));
+    forEachBand(bands, [&](int band) {
+        const int firstRow = band * rows / bands;
+        const int endRow = (band + 1) * rows / bands;
+        const int top = firstRow * block;
+        const QImage source = pictureRows(picture, top, std::min(height, endRow * block) - top);
+        if (source.isNull()) {
+            failed = true;
+            return;
+        }
+        std::vector<quint64> sums(size_t(columns) * 4);
+        for (int row = firstRow; row < endRow; ++row) {
+            const int blockTop = row * block;
+            const int blockBottom = std::min(height, blockTop + block);
+            std::fill(sums.begin(), sums.end(), 0);
+            for (int y = blockTop; y < blockBottom; ++y) {
+                const uchar *pixel = source.constScanLine(y - top);
+                for (int column = 0; column < columns; ++column) {
+                    const int count = std::min(width, (column + 1) * block) - column * block;
+                    quint64 *sum = &sums[size_t(column) * 4];
+                    for (int i = 0; i < count; ++i, pixel += 4) {
+                        sum[0] += pixel[0];
+                        sum[1] += pixel[1];
+                        sum[2] += pixel[2];
+                        sum[3] += pixel[3];
+                    }
                 }
             }
+            uchar *out = targetBits + row * targetStride;
+            for (int column = 0; column < columns; ++column) {
+                const quint64 blockWidth = std::min(width, (column + 1) * block) - column * block;
+                const quint64 n = blockWidth * quint64(blockBottom - blockTop);
+                for (int c = 0; c < 4; ++c)
+                    out[column * 4 + c] = uchar(sums[size_t(column) * 4 + c] / n);
+            }
         }
-        uchar *out = target.scanLine(row);
-        for (int column = 0; column < columns; ++column) {
-            const quint64 blockWidth = std::min(width, (column + 1) * block) - column * block;
-            const quint64 n = blockWidth * quint64(bottom - top);
-            for (int c = 0; c < 4; ++c)
-                out[column * 4 + c] = uchar(sums[size_t(column) * 4 + c] / n);
-        }
-    }
-    return target;
+    });
+    return failed ? QImage() : target;
 }
 
 QImage flatten(const AnnotationSession &session)
@@ -285,19 +386,36 @@ QImage flatten(const AnnotationSession &session)
     const QRectF crop = session.crop();
     const int width = int(crop.width());
     const int height = int(crop.height());
-    if (width <= 0 || height <= 0)
+    const QColorSpace colorSpace = bitmapColorSpace(session.picture());
+    QImage bitmap = makeBitmap(width, height, colorSpace);
+    if (bitmap.isNull())
         return QImage();
-    // Painted in QPainter's native format, whose fast paths (glyph cache, SIMD blending) the
-    // byte-ordered format lacks, then swizzled into it, which is exact for premultiplied pixels.
-    QImage canvas(width, height, QImage::Format_ARGB32_Premultiplied);
-    if (canvas.isNull())
-        return QImage();
-    canvas.setColorSpace(bitmapColorSpace(session.picture()));
-    canvas.fill(Qt::transparent);
-    QPainter painter(&canvas);
-    draw(painter, session, crop, 1);
-    painter.end();
-    return canvas.convertToFormat(bitmapFormat);
+    const QImage pixelated = session.hasPixelatedAreas() ? makePixelatedPicture(session) : QImage();
+
+    // Each band paints its own rows, with the region moved by whole pixels. A band is painted in
+    // QPainter's native format, whose fast paths (glyph cache, SIMD blending) the byte-ordered
+    // format lacks, and then swizzled in place, which is exact for premultiplied pixels.
+    uchar *const bits = bitmap.bits();
+    const qsizetype stride = bitmap.bytesPerLine();
+    forEachBand((height + flattenBandRows - 1) / flattenBandRows, [&](int band) {
+        const int top = band * flattenBandRows;
+        const int bottom = std::min(height, top + flattenBandRows);
+        QImage slice(bits + top * stride, width, bottom - top, stride, QImage::Format_ARGB32_Premultiplied);
+        slice.setColorSpace(colorSpace);
+        {
+            QPainter painter(&slice);
+            const QRectF region(crop.left(), crop.top() + top, width, bottom - top);
+            // The crop lies inside the picture, so the picture covers every pixel: copying it
+            // equals drawing it over a transparent bitmap.
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            drawPicture(painter, session, region, 1);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            paintAnnotations(painter, session, region, 1, pixelated);
+        }
+        for (int y = top; y < bottom; ++y)
+            argbToRgba(reinterpret_cast<quint32 *>(bits + y * stride), width);
+    });
+    return bitmap;
 }
 
 }

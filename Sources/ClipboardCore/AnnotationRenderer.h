@@ -21,7 +21,7 @@ void draw(QPainter &painter, const AnnotationSession &session, const QRectF &reg
 void drawPicture(QPainter &painter, const AnnotationSession &session, const QRectF &region, double scale);
 // The annotations only. A null pixelated picture makes a fresh one when the session needs it.
 void drawAnnotations(QPainter &painter, const AnnotationSession &session, const QRectF &region, double scale,
-                     const QImage &pixelatedPicture = QImage());
+    const QImage &pixelatedPicture = QImage());
 
 // ceil(W / b) × ceil(H / b) block averages of the picture's premultiplied RGBA bytes (b the
 // session's block size); null when a bitmap cannot be made.

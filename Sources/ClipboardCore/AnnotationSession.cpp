@@ -53,7 +53,8 @@ AnnotationSession::Change &AnnotationSession::Change::operator|=(const Change &o
     return *this;
 }
 
-struct AnnotationSession::State {
+struct AnnotationSession::State
+{
     QList<Annotation> annotations;
     QRectF crop;
     std::optional<int> selection;
@@ -66,14 +67,13 @@ struct AnnotationSession::State {
 };
 
 AnnotationSession::AnnotationSession(const QImage &picture, const AnnotationColor &color, AnnotationSize size,
-                                     std::shared_ptr<const TextMetrics> metrics)
+    std::shared_ptr<const TextMetrics> metrics)
     : m_picture(picture)
     , m_metrics(metrics ? std::move(metrics) : FontTextMetrics::systemDefault())
     , m_crop(0, 0, picture.width(), picture.height())
     , m_color(color)
     , m_size(size)
-{
-}
+{ }
 
 std::optional<Annotation> AnnotationSession::selectedAnnotation() const
 {
@@ -109,7 +109,8 @@ bool AnnotationSession::hasPixelatedAreas() const
 
 std::optional<int> AnnotationSession::counterNumber(int index) const
 {
-    if (index < 0 || index >= m_annotations.size() || m_annotations.at(index).kind != Annotation::Kind::Counter)
+    if (index < 0 || index >= m_annotations.size()
+        || m_annotations.at(index).kind != Annotation::Kind::Counter)
         return std::nullopt;
     int number = 0;
     for (int i = 0; i <= index; ++i) {
@@ -153,7 +154,7 @@ double AnnotationSession::longerSide() const
 }
 
 double AnnotationSession::metric(const Annotation &annotation, double small, double medium, double large,
-                                 double minSmall, double minMedium, double minLarge) const
+    double minSmall, double minMedium, double minLarge) const
 {
     const double side = longerSide();
     switch (annotation.size) {
@@ -218,7 +219,7 @@ QRectF AnnotationSession::textLabel(const Annotation &annotation) const
     const QSizeF padding = textPadding(annotation);
     const double lineHeight = m_metrics->lineMetrics(pixelSize).lineHeight();
     return QRectF(annotation.start.x(), annotation.start.y(), std::ceil(widest) + 2 * padding.width(),
-                  lines.size() * lineHeight + 2 * padding.height());
+        lines.size() * lineHeight + 2 * padding.height());
 }
 
 QRectF AnnotationSession::paintedBounds(const Annotation &annotation) const
@@ -232,7 +233,8 @@ QRectF AnnotationSession::paintedBounds(const Annotation &annotation) const
     case Annotation::Kind::Rectangle:
         return grown(annotation.box(), strokeWidth(annotation) / 2 + 1);
     case Annotation::Kind::Text:
-        return grown(textLabel(annotation), 1);
+        // Glyph ink may overhang the typographic box a little.
+        return grown(textLabel(annotation), std::ceil(fontSize(annotation) / 4) + 1);
     case Annotation::Kind::Highlight:
     case Annotation::Kind::Pixelate:
         return grown(annotation.box(), 1);
@@ -495,8 +497,8 @@ QRectF AnnotationSession::moveBox(const Annotation &annotation) const
         return textLabel(annotation);
     case Annotation::Kind::Counter: {
         const double diameter = counterDiameter(annotation);
-        return QRectF(annotation.start.x() - diameter / 2, annotation.start.y() - diameter / 2, diameter,
-                      diameter);
+        return QRectF(
+            annotation.start.x() - diameter / 2, annotation.start.y() - diameter / 2, diameter, diameter);
     }
     default:
         return annotation.box();
@@ -594,10 +596,10 @@ AnnotationSession::Change AnnotationSession::setCrop(const QRectF &rect)
 
 AnnotationSession::Change AnnotationSession::moveCrop(const QPointF &offset)
 {
-    const double x = std::min(m_picture.width() - m_crop.width(),
-                              std::max(0.0, rounded(m_crop.left() + offset.x())));
-    const double y = std::min(m_picture.height() - m_crop.height(),
-                              std::max(0.0, rounded(m_crop.top() + offset.y())));
+    const double x
+        = std::min(m_picture.width() - m_crop.width(), std::max(0.0, rounded(m_crop.left() + offset.x())));
+    const double y
+        = std::min(m_picture.height() - m_crop.height(), std::max(0.0, rounded(m_crop.top() + offset.y())));
     return setCrop(QRectF(x, y, m_crop.width(), m_crop.height()));
 }
 

@@ -31,7 +31,8 @@ public:
     // painting changed (old and new places), the old and new selection, and the old and new crop
     // when the crop or the crop tool changed; views add the margins of their own decorations
     // (selection marks, crop bars).
-    struct Change {
+    struct Change
+    {
         enum class Part {
             Annotations = 0x01,
             Crop = 0x02,
@@ -39,7 +40,7 @@ public:
             Editing = 0x08,
             Tool = 0x10,
             Style = 0x20, // the current colour or size
-            History = 0x40, // the undo or redo stack
+            History = 0x40, // canUndo() or canRedo()
         };
         Q_DECLARE_FLAGS(Parts, Part)
 
@@ -54,7 +55,7 @@ public:
     // A new session: crop = the whole picture, no annotations, the arrow tool, no selection, no
     // text edit, empty history. Without metrics the desktop's font measures text.
     AnnotationSession(const QImage &picture, const AnnotationColor &color, AnnotationSize size,
-                      std::shared_ptr<const TextMetrics> metrics = nullptr);
+        std::shared_ptr<const TextMetrics> metrics = nullptr);
 
     const QImage &picture() const { return m_picture; }
     // Whole pixels, inside the picture, at least 1 × 1.
@@ -127,7 +128,8 @@ public:
     Change redo();
 
 private:
-    struct Snapshot {
+    struct Snapshot
+    {
         QList<Annotation> annotations;
         QRectF crop;
         std::optional<int> selection;
@@ -135,7 +137,7 @@ private:
     struct State;
 
     double metric(const Annotation &annotation, double small, double medium, double large, double minSmall,
-                  double minMedium, double minLarge) const;
+        double minMedium, double minLarge) const;
     double longerSide() const;
     Snapshot snapshot() const;
     void recordUndoStep();

@@ -15,7 +15,7 @@ using AnnotationSize = AnnotationSizes::AnnotationSize;
 namespace AnnotationSizes {
 // Declaration order: the size menu follows it.
 inline constexpr std::array<AnnotationSize, 3> allCases { AnnotationSize::Small, AnnotationSize::Medium,
-                                                          AnnotationSize::Large };
+    AnnotationSize::Large };
 
 // "small", "medium" or "large": the remembered size's stored form.
 QString rawValue(AnnotationSize size);

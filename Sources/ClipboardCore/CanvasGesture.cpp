@@ -8,16 +8,15 @@ namespace {
 
 QPointF clampedInto(const QRectF &bounds, const QPointF &p)
 {
-    return QPointF(std::clamp(p.x(), bounds.left(), bounds.right()),
-                   std::clamp(p.y(), bounds.top(), bounds.bottom()));
+    return QPointF(
+        std::clamp(p.x(), bounds.left(), bounds.right()), std::clamp(p.y(), bounds.top(), bounds.bottom()));
 }
 
-template<class... Ts>
-struct Overloaded : Ts... {
+template <class... Ts> struct Overloaded : Ts...
+{
     using Ts::operator()...;
 };
-template<class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
+template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
 
 }
 
@@ -102,22 +101,25 @@ bool CanvasGesture::mouseDragged(const Mouse &mouse, const AnnotationSession &se
     m_scale = mouse.scale;
     const QPointF location = mouse.location;
     const Drag before = *m_drag;
-    std::visit(Overloaded {
-                   [&](CropDrag &drag) {
-                       const double minimum = minimumCropSize / mouse.scale;
-                       const QRectF &s = drag.startCrop;
-                       const double left = drag.edges & Left ? std::min(location.x(), s.right() - minimum) : s.left();
-                       const double right = drag.edges & Right ? std::max(location.x(), left + minimum) : s.right();
-                       const double top = drag.edges & Top ? std::min(location.y(), s.bottom() - minimum) : s.top();
-                       const double bottom = drag.edges & Bottom ? std::max(location.y(), top + minimum) : s.bottom();
-                       drag.crop = QRectF(left, top, right - left, bottom - top);
-                   },
-                   [&](MoveCropDrag &drag) { drag.end = location; },
-                   [&](PlaceDrag &drag) { drag.end = clampedInto(session.pictureBounds(), location); },
-                   [&](MoveDrag &drag) { drag.end = clampedInto(session.pictureBounds(), location); },
-                   [&](ReshapeDrag &drag) { drag.end = location; },
-               },
-               *m_drag);
+    std::visit(
+        Overloaded {
+            [&](CropDrag &drag) {
+                const double minimum = minimumCropSize / mouse.scale;
+                const QRectF &s = drag.startCrop;
+                const double left
+                    = drag.edges & Left ? std::min(location.x(), s.right() - minimum) : s.left();
+                const double right = drag.edges & Right ? std::max(location.x(), left + minimum) : s.right();
+                const double top = drag.edges & Top ? std::min(location.y(), s.bottom() - minimum) : s.top();
+                const double bottom
+                    = drag.edges & Bottom ? std::max(location.y(), top + minimum) : s.bottom();
+                drag.crop = QRectF(left, top, right - left, bottom - top);
+            },
+            [&](MoveCropDrag &drag) { drag.end = location; },
+            [&](PlaceDrag &drag) { drag.end = clampedInto(session.pictureBounds(), location); },
+            [&](MoveDrag &drag) { drag.end = clampedInto(session.pictureBounds(), location); },
+            [&](ReshapeDrag &drag) { drag.end = location; },
+        },
+        *m_drag);
     return std::visit(Overloaded {
                           [&](const CropDrag &drag) {
                               return !ExactGeometry::equal(drag.crop, std::get<CropDrag>(before).crop);
@@ -127,7 +129,7 @@ bool CanvasGesture::mouseDragged(const Mouse &mouse, const AnnotationSession &se
                               return !ExactGeometry::equal(drag.end, std::get<T>(before).end);
                           },
                       },
-                      *m_drag);
+        *m_drag);
 }
 
 AnnotationSession::Change CanvasGesture::mouseUp(const Mouse &mouse, AnnotationSession &session)
@@ -193,8 +195,8 @@ void CanvasGesture::textFieldMouseDown(int clickCount)
         m_editingClickCount.reset();
 }
 
-std::optional<CanvasGesture::Cursor> CanvasGesture::cursor(const Mouse &mouse,
-                                                           const AnnotationSession &session) const
+std::optional<CanvasGesture::Cursor> CanvasGesture::cursor(
+    const Mouse &mouse, const AnnotationSession &session) const
 {
     if (m_drag) {
         if (std::holds_alternative<MoveCropDrag>(*m_drag))
@@ -223,5 +225,5 @@ std::optional<CanvasGesture::Cursor> CanvasGesture::cursor(const Mouse &mouse,
         break;
     }
     return Cursor::of(ExactGeometry::containsHalfOpen(crop, mouse.location) ? Cursor::Shape::OpenHand
-                                                                           : Cursor::Shape::Arrow);
+                                                                            : Cursor::Shape::Arrow);
 }

@@ -17,7 +17,8 @@ class CanvasGesture
 {
 public:
     // One mouse sample, already in picture pixels.
-    struct Mouse {
+    struct Mouse
+    {
         // May lie outside the picture.
         QPointF location;
         // View points per picture pixel; always > 0.
@@ -35,7 +36,8 @@ public:
     enum class Corner { TopLeft, TopRight, BottomLeft, BottomRight };
 
     // The pointer shape the canvas shows; `corner` counts only for FrameResize.
-    struct Cursor {
+    struct Cursor
+    {
         enum class Shape { FrameResize, Arrow, OpenHand, ClosedHand, ResizeLeftRight, ResizeUpDown };
         Shape shape = Shape::Arrow;
         Corner corner = Corner::TopLeft;
@@ -76,24 +78,29 @@ public:
 private:
     enum Edge { Left = 1, Right = 2, Top = 4, Bottom = 8 };
 
-    struct CropDrag {
+    struct CropDrag
+    {
         int edges = 0;
         QRectF startCrop;
         QRectF crop;
     };
-    struct MoveCropDrag {
+    struct MoveCropDrag
+    {
         QPointF start;
         QPointF end;
     };
-    struct PlaceDrag {
+    struct PlaceDrag
+    {
         QPointF start;
         QPointF end;
     };
-    struct MoveDrag {
+    struct MoveDrag
+    {
         QPointF start;
         QPointF end;
     };
-    struct ReshapeDrag {
+    struct ReshapeDrag
+    {
         AnnotationHandle handle = AnnotationHandle::Start;
         QPointF grab;
         QPointF start;

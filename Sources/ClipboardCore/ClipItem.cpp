@@ -46,7 +46,7 @@ QString ClipItem::snippet() const
         base.replace(QLatin1Char('\n'), QLatin1Char(' '));
         break;
     case ClipType::Link: {
-        const QUrl url(content, QUrl::StrictMode);
+        const QUrl url(content, QUrl::TolerantMode);
         base = url.isValid() && !url.host().isEmpty() ? url.host() : content;
         break;
     }

@@ -63,7 +63,8 @@ HSL rgbToHSL(int r, int g, int b)
         hue = (red - green) / d + 4;
     hue = hue / 6 * 360;
     const double saturation = lightness > 0.5 ? d / (2 - max - min) : d / (max + min);
-    return HSL { int(std::lround(hue)), int(std::lround(saturation * 100)), int(std::lround(lightness * 100)) };
+    return HSL { int(std::lround(hue)), int(std::lround(saturation * 100)),
+        int(std::lround(lightness * 100)) };
 }
 
 }

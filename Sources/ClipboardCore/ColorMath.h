@@ -7,7 +7,8 @@
 // lightness. Used by the colour actions, the preview and the list's swatches.
 namespace ColorMath {
 
-struct RGB {
+struct RGB
+{
     int r = 0;
     int g = 0;
     int b = 0;
@@ -16,7 +17,8 @@ struct RGB {
 };
 
 // Hue in whole degrees (0–360, not wrapped), saturation and lightness in whole percent.
-struct HSL {
+struct HSL
+{
     int h = 0;
     int s = 0;
     int l = 0;

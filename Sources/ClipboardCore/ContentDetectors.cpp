@@ -24,8 +24,18 @@ namespace {
 
 // Lower-case query-item names that count as trackers, besides the "utm_" prefix.
 constexpr std::array<QLatin1StringView, 12> trackerParams {
-    "fbclid"_L1, "gclid"_L1, "dclid"_L1, "msclkid"_L1, "igshid"_L1, "mc_eid"_L1,
-    "vero_id"_L1, "twclid"_L1, "ttclid"_L1, "yclid"_L1, "_hsenc"_L1, "_hsmi"_L1,
+    "fbclid"_L1,
+    "gclid"_L1,
+    "dclid"_L1,
+    "msclkid"_L1,
+    "igshid"_L1,
+    "mc_eid"_L1,
+    "vero_id"_L1,
+    "twclid"_L1,
+    "ttclid"_L1,
+    "yclid"_L1,
+    "_hsenc"_L1,
+    "_hsmi"_L1,
 };
 
 // Formatted XML grows with the depth; deeper documents are refused (libxml2's default limit).
@@ -52,11 +62,19 @@ bool isLetterOrNumber(QStringView character)
 }
 
 // Calls `visit` with each user-perceived character of `text` until it returns false.
-template <typename Visit>
-void forEachCharacter(QStringView text, Visit visit)
+template <typename Visit> void forEachCharacter(QStringView text, Visit visit)
 {
     if (text.isEmpty())
         return;
+    if (CharacterCounts::isSimple(text)) {
+        for (qsizetype i = 0; i < text.size();) {
+            const qsizetype length = text.sliced(i).startsWith(u"\r\n") ? 2 : 1;
+            if (!visit(text.sliced(i, length)))
+                return;
+            i += length;
+        }
+        return;
+    }
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
     qsizetype start = 0;
     for (qsizetype end = finder.toNextBoundary(); end != -1; end = finder.toNextBoundary()) {
@@ -128,8 +146,7 @@ std::optional<QString> base64Decoded(QStringView text)
     // Every character the pattern admits is one UTF-16 unit, so counting units is exact.
     if (trimmed.size() < 8 || trimmed.size() % 4 != 0)
         return std::nullopt;
-    static const QRegularExpression base64(
-        QRegularExpression::anchoredPattern(u"[A-Za-z0-9+/]+={0,2}"_s));
+    static const QRegularExpression base64(QRegularExpression::anchoredPattern(u"[A-Za-z0-9+/]+={0,2}"_s));
     if (!base64.match(trimmed).hasMatch())
         return std::nullopt;
     const auto decoded
@@ -147,7 +164,8 @@ std::optional<QString> urlDecoded(QStringView text)
     if (!withinSizeLimit(text))
         return std::nullopt;
     static const QRegularExpression escape(u"%[0-9A-Fa-f]{2}"_s);
-    if (!escape.match(text).hasMatch())
+    // A lone surrogate has no UTF-8 form: toUtf8 would turn it into "?" unnoticed.
+    if (!escape.match(text).hasMatch() || !Utf8Text::isWellFormed(text))
         return std::nullopt;
     // QUrl::fromPercentEncoding is lenient (it keeps bad escapes and replaces bad UTF-8), so the
     // bytes are decoded here and then read strictly.
@@ -233,7 +251,8 @@ std::optional<QString> jwtPayload(QStringView text)
     const auto decoded = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return std::nullopt;
-    return StrictJson::rewritten(QByteArrayView(*decoded), StrictJson::Layout::Pretty, StrictJson::Root::Object);
+    return StrictJson::rewritten(
+        QByteArrayView(*decoded), StrictJson::Layout::Pretty, StrictJson::Root::Object);
 }
 
 std::optional<QString> strippedTrackers(QStringView link)
@@ -300,8 +319,7 @@ std::optional<QString> slug(QStringView text)
         if (pair)
             c = QChar::surrogateToUcs4(decomposed[i], decomposed[i + 1]);
         const bool diacritic = QChar::category(c) == QChar::Mark_NonSpacing
-            && u_hasBinaryProperty(UChar32(c), UCHAR_DIACRITIC)
-            && QChar::combiningClass(c) != 9;
+            && u_hasBinaryProperty(UChar32(c), UCHAR_DIACRITIC) && QChar::combiningClass(c) != 9;
         if (!diacritic) {
             folded.append(decomposed[i]);
             if (pair)
@@ -356,7 +374,8 @@ std::optional<QString> formattedXML(QStringView text)
     QString pendingSpace;
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
-        const bool space = token == QXmlStreamReader::Characters && reader.isWhitespace() && !reader.isCDATA();
+        const bool space
+            = token == QXmlStreamReader::Characters && reader.isWhitespace() && !reader.isCDATA();
         if (!space && token != QXmlStreamReader::EndElement) {
             pendingSpace.clear();
             elementJustStarted = false;
@@ -412,8 +431,8 @@ std::optional<QString> formattedXML(QStringView text)
             writer.writeComment(reader.text().toString());
             break;
         case QXmlStreamReader::ProcessingInstruction:
-            writer.writeProcessingInstruction(
-                reader.processingInstructionTarget().toString(), reader.processingInstructionData().toString());
+            writer.writeProcessingInstruction(reader.processingInstructionTarget().toString(),
+                reader.processingInstructionData().toString());
             break;
         case QXmlStreamReader::EntityReference:
             writer.writeEntityReference(reader.name().toString());

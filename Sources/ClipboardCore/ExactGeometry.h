@@ -2,6 +2,7 @@
 
 #include <QPointF>
 #include <QRectF>
+#include <algorithm>
 #include <cmath>
 
 // Geometry helpers with exact semantics. Qt's QPointF/QRectF equality is fuzzy and
@@ -10,9 +11,15 @@
 namespace ExactGeometry {
 
 // Nearest integer with halves away from zero, kept as a floating-point value.
-inline double rounded(double value) { return std::round(value); }
+inline double rounded(double value)
+{
+    return std::round(value);
+}
 
-inline bool equal(const QPointF &a, const QPointF &b) { return a.x() == b.x() && a.y() == b.y(); }
+inline bool equal(const QPointF &a, const QPointF &b)
+{
+    return a.x() == b.x() && a.y() == b.y();
+}
 
 inline bool equal(const QRectF &a, const QRectF &b)
 {

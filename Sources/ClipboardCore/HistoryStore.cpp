@@ -27,19 +27,28 @@ void sortIntoListOrder(QList<ClipItem> &items)
     std::stable_sort(items.begin(), items.end(), precedes);
 }
 
-// Text made only of code points below U+00C0 is its own canonical decomposition, so two such
-// texts are canonically equal exactly when they are identical.
-bool decomposesToItself(const QString &text)
+// ASCII text is its own canonical decomposition (as is anything below U+00C0), so two ASCII
+// texts are canonically equal exactly when they are identical. Written as one reduction, which
+// the compiler vectorises: the merge search runs it over every clip of the type.
+bool isAscii(const QString &text)
 {
-    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0xC0; });
+    const char16_t *units = reinterpret_cast<const char16_t *>(text.constData());
+    char16_t all = 0;
+    for (qsizetype i = 0, n = text.size(); i < n; ++i)
+        all |= units[i];
+    return all < 0x80;
 }
 
-bool sameContent(const QString &content, bool contentDecomposesToItself, const QString &other)
+bool sameContent(const QString &content, bool contentIsAscii, const QString &other)
 {
-    if (content == other)
-        return true;
-    if (contentDecomposesToItself && decomposesToItself(other))
-        return false;
+    if (contentIsAscii) {
+        // A text canonically equal to ASCII text decomposes to ASCII, which only ASCII and three
+        // singletons (U+037E, U+1FEF, U+212A, one unit each) do: it has the same length.
+        if (other.size() != content.size())
+            return false;
+        if (isAscii(other))
+            return content == other;
+    }
     return canonicallyEqual(content, other);
 }
 
@@ -78,7 +87,8 @@ std::optional<ClipItem> decodeRecord(const rapidjson::Value &value)
         || !createdAt->IsNumber() || !isPinned || !isPinned->IsBool())
         return std::nullopt;
 
-    const auto string = [](const rapidjson::Value &v) { return QString::fromUtf8(v.GetString(), v.GetStringLength()); };
+    const auto string
+        = [](const rapidjson::Value &v) { return QString::fromUtf8(v.GetString(), v.GetStringLength()); };
     const QString idText = string(*id);
     if (idText.size() != 36)
         return std::nullopt;
@@ -196,7 +206,8 @@ bool writeHistoryFile(const QString &filePath, const QList<ClipItem> &items, QSt
 
 }
 
-JSONHistoryStore::JSONHistoryStore(const QString &filePath, qsizetype cap, std::chrono::milliseconds saveDelay)
+JSONHistoryStore::JSONHistoryStore(
+    const QString &filePath, qsizetype cap, std::chrono::milliseconds saveDelay)
     : m_filePath(filePath)
     , m_cap(cap)
     , m_saveDelay(saveDelay)
@@ -205,7 +216,7 @@ JSONHistoryStore::JSONHistoryStore(const QString &filePath, qsizetype cap, std::
     m_io.setMaxThreadCount(1);
     m_io.setThreadPriority(QThread::LowPriority);
     m_saveTimer.setSingleShot(true);
-    QObject::connect(&m_saveTimer, &QTimer::timeout, [this] { startBackgroundWrite(); });
+    QObject::connect(&m_saveTimer, &QTimer::timeout, &m_saveTimer, [this] { startBackgroundWrite(); });
     load();
 }
 
@@ -239,9 +250,9 @@ void JSONHistoryStore::load()
 
 QList<ClipItem> JSONHistoryStore::add(const ClipItem &clip)
 {
-    const bool simple = decomposesToItself(clip.content);
-    const auto equal = std::find_if(m_items.cbegin(), m_items.cend(), [&clip, simple](const ClipItem &item) {
-        return item.type == clip.type && sameContent(clip.content, simple, item.content);
+    const bool ascii = isAscii(clip.content);
+    const auto equal = std::find_if(m_items.cbegin(), m_items.cend(), [&clip, ascii](const ClipItem &item) {
+        return item.type == clip.type && sameContent(clip.content, ascii, item.content);
     });
     if (equal == m_items.cend()) {
         insertSorted(clip);
@@ -261,8 +272,8 @@ QList<ClipItem> JSONHistoryStore::add(const ClipItem &clip)
 void JSONHistoryStore::insertSorted(const ClipItem &clip)
 {
     // Before every clip that does not precede it, so first among clips of equal date.
-    const auto position = std::partition_point(m_items.begin(), m_items.end(),
-        [&clip](const ClipItem &item) { return precedes(item, clip); });
+    const auto position = std::partition_point(
+        m_items.begin(), m_items.end(), [&clip](const ClipItem &item) { return precedes(item, clip); });
     m_items.insert(position, clip);
 }
 
@@ -293,8 +304,8 @@ void JSONHistoryStore::togglePin(const QUuid &id)
 
 std::optional<ClipItem> JSONHistoryStore::remove(const QUuid &id)
 {
-    const auto it
-        = std::find_if(m_items.cbegin(), m_items.cend(), [&id](const ClipItem &item) { return item.id == id; });
+    const auto it = std::find_if(
+        m_items.cbegin(), m_items.cend(), [&id](const ClipItem &item) { return item.id == id; });
     if (it == m_items.cend())
         return std::nullopt;
     ClipItem removed = *it;

@@ -20,7 +20,7 @@ namespace {
 
 using Kind = SmartActionEffect::Kind;
 
-// Texts of one line of a text clip may hold at most this many UTF-8 bytes to get "QR code".
+// A text clip offers "QR code" up to this many UTF-8 bytes, counted untrimmed.
 constexpr qsizetype qrTextLimit = 1024;
 constexpr qsizetype excerptWidth = 30;
 
@@ -34,33 +34,45 @@ bool isSimpleWhiteSpace(char16_t c)
 // point of each user-perceived character), empty pieces dropped, joined with single spaces.
 QString collapseWhitespace(QStringView text)
 {
+    if (CharacterCounts::isSimple(text)) {
+        // One unit is one character here (CR LF, both white space, collapse like two).
+        QString result(text.size(), Qt::Uninitialized);
+        QChar *out = result.data();
+        qsizetype length = 0;
+        bool pendingSpace = false;
+        for (QChar c : text) {
+            if (isSimpleWhiteSpace(c.unicode())) {
+                pendingSpace = length > 0;
+                continue;
+            }
+            if (pendingSpace)
+                out[length++] = u' ';
+            pendingSpace = false;
+            out[length++] = c;
+        }
+        result.truncate(length);
+        return result;
+    }
+
     QString result;
     result.reserve(text.size());
     bool pendingSpace = false;
-    const auto add = [&](QStringView piece, bool space) {
-        if (space) {
-            pendingSpace = !result.isEmpty();
-            return;
-        }
-        if (pendingSpace)
-            result += u' ';
-        pendingSpace = false;
-        result += piece;
-    };
-    if (CharacterCounts::isSimple(text)) {
-        for (qsizetype i = 0; i < text.size(); ++i)
-            add(text.sliced(i, 1), isSimpleWhiteSpace(text[i].unicode()));
-        return result;
-    }
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
     qsizetype start = 0;
     for (qsizetype end = finder.toNextBoundary(); end != -1; end = finder.toNextBoundary()) {
         const QStringView character = text.sliced(start, end - start);
+        start = end;
         char32_t first = character[0].unicode();
         if (character.size() > 1 && character[0].isHighSurrogate() && character[1].isLowSurrogate())
             first = QChar::surrogateToUcs4(character[0], character[1]);
-        add(character, TextUnits::isWhiteSpace(first));
-        start = end;
+        if (TextUnits::isWhiteSpace(first)) {
+            pendingSpace = !result.isEmpty();
+            continue;
+        }
+        if (pendingSpace)
+            result += u' ';
+        pendingSpace = false;
+        result += character;
     }
     return result;
 }
@@ -185,8 +197,8 @@ QList<SmartAction> text(const QString &s, const QTimeZone &timeZone)
     if (const auto pretty = ContentDetectors::prettyJSON(s))
         list.append(copyAction(u"Pretty-print JSON"_s, *pretty, u"Copied pretty JSON"_s));
     if (const auto minified = ContentDetectors::minifiedJSON(s)) {
-        list.append(SmartAction { u"Minify JSON"_s,
-            [s, m = *minified] { return result(Kind::Copy, m, minifiedToast(s, m)); } });
+        list.append(SmartAction {
+            u"Minify JSON"_s, [s, m = *minified] { return result(Kind::Copy, m, minifiedToast(s, m)); } });
     }
     if (const auto decoded = ContentDetectors::base64Decoded(s))
         list.append(copyExcerptAction(u"Decode Base64"_s, *decoded, u"Decoded "_s));
@@ -217,10 +229,10 @@ QList<SmartAction> link(const QString &content)
     QList<SmartAction> list;
     if (const auto stripped = ContentDetectors::strippedTrackers(s))
         list.append(copyAction(u"Strip trackers"_s, *stripped, u"Removed tracking params"_s));
-    list.append(SmartAction { u"Open link"_s,
-        [s, d] { return result(Kind::OpenURL, s, u"Opening "_s + d + u" …"_s); } });
-    list.append(SmartAction { u"Copy as Markdown"_s,
-        [s] { return result(Kind::CopyMarkdownLink, s, u"Fetching title …"_s); } });
+    list.append(SmartAction {
+        u"Open link"_s, [s, d] { return result(Kind::OpenURL, s, u"Opening "_s + d + u" …"_s); } });
+    list.append(SmartAction {
+        u"Copy as Markdown"_s, [s] { return result(Kind::CopyMarkdownLink, s, u"Fetching title …"_s); } });
     list.append(copyAction(u"Copy domain"_s, d, u"Copied "_s + d));
     list.append(qrCodeAction(s));
     return list;
@@ -230,9 +242,12 @@ QList<SmartAction> image(const QString &s)
 {
     const QString n = lastPathComponent(s);
     return {
-        SmartAction { u"Copy text (OCR)"_s, [s] { return result(Kind::RecognizeText, s, u"Reading text …"_s); } },
+        SmartAction {
+            u"Copy text (OCR)"_s, [s] { return result(Kind::RecognizeText, s, u"Reading text …"_s); } },
         SmartAction { u"Save to Desktop"_s,
-            [s, n] { return result(Kind::CopyFileToDesktop, s, u"Saved "_s + excerpt(n) + u" to Desktop"_s); } },
+            [s, n] {
+                return result(Kind::CopyFileToDesktop, s, u"Saved "_s + excerpt(n) + u" to Desktop"_s);
+            } },
         copyExcerptAction(u"Copy filename"_s, n, u"Copied "_s),
     };
 }
@@ -243,20 +258,23 @@ QList<SmartAction> color(const QString &s)
     const ColorMath::RGB rgb = ColorMath::hexToRGB(s).value_or(ColorMath::RGB {});
     const ColorMath::HSL hsl = ColorMath::rgbToHSL(rgb.r, rgb.g, rgb.b);
     return {
-        SmartAction { u"Copy RGB"_s, [rgb] {
-                         const QString text = u"rgb(%1, %2, %3)"_s.arg(rgb.r).arg(rgb.g).arg(rgb.b);
-                         return result(Kind::Copy, text, u"Copied "_s + text);
-                     } },
-        SmartAction { u"Copy HSL"_s, [hsl] {
-                         const QString text = u"hsl(%1, %2%, %3%)"_s.arg(hsl.h).arg(hsl.s).arg(hsl.l);
-                         return result(Kind::Copy, text, u"Copied "_s + text);
-                     } },
-        SmartAction { u"Copy SwiftUI Color"_s, [rgb] {
-                         const auto component = [](int value) { return QString::number(value / 255.0, 'f', 3); };
-                         const QString text = u"Color(red: "_s + component(rgb.r) + u", green: "_s
-                             + component(rgb.g) + u", blue: "_s + component(rgb.b) + u')';
-                         return result(Kind::Copy, text, u"Copied Color literal"_s);
-                     } },
+        SmartAction { u"Copy RGB"_s,
+            [rgb] {
+                const QString text = u"rgb(%1, %2, %3)"_s.arg(rgb.r).arg(rgb.g).arg(rgb.b);
+                return result(Kind::Copy, text, u"Copied "_s + text);
+            } },
+        SmartAction { u"Copy HSL"_s,
+            [hsl] {
+                const QString text = u"hsl(%1, %2%, %3%)"_s.arg(hsl.h).arg(hsl.s).arg(hsl.l);
+                return result(Kind::Copy, text, u"Copied "_s + text);
+            } },
+        SmartAction { u"Copy SwiftUI Color"_s,
+            [rgb] {
+                const auto component = [](int value) { return QString::number(value / 255.0, 'f', 3); };
+                const QString text = u"Color(red: "_s + component(rgb.r) + u", green: "_s + component(rgb.g)
+                    + u", blue: "_s + component(rgb.b) + u')';
+                return result(Kind::Copy, text, u"Copied Color literal"_s);
+            } },
     };
 }
 
@@ -315,10 +333,10 @@ QList<SmartAction> actions(const ClipItem &item, const QTimeZone &timeZone)
 
 QList<SmartAction> actions(const ClipItem &item)
 {
-    // Only text clips show a date; the zone lookup is left out for the others.
-    if (item.type != ClipType::Text)
-        return actions(item, QTimeZone::utc());
-    return actions(item, QTimeZone::systemTimeZone());
+    // Looking the system zone up costs more than building most lists; only an epoch number needs it.
+    if (item.type == ClipType::Text && ContentDetectors::epochDate(item.content, QTimeZone::utc()))
+        return actions(item, QTimeZone::systemTimeZone());
+    return actions(item, QTimeZone::utc());
 }
 
 }

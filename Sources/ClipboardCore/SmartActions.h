@@ -8,7 +8,8 @@ class QTimeZone;
 struct ClipItem;
 
 // What the application layer does when a smart action runs; each kind carries one text.
-struct SmartActionEffect {
+struct SmartActionEffect
+{
     enum class Kind {
         // Put `payload` on the clipboard as plain text (marked as the program's own change).
         Copy,
@@ -32,7 +33,8 @@ struct SmartActionEffect {
     friend bool operator==(const SmartActionEffect &, const SmartActionEffect &) = default;
 };
 
-struct SmartActionResult {
+struct SmartActionResult
+{
     SmartActionEffect effect;
     // Confirms the action; the application layer shows it before it carries out the effect.
     QString toast;
@@ -42,7 +44,8 @@ struct SmartActionResult {
 
 // One entry of a clip's action list. `run` is pure and may be called any number of times from
 // any thread: it owns copies of what it needs and only assembles the result's texts.
-struct SmartAction {
+struct SmartAction
+{
     // Shown on the chip and in the command sheet, filtered on, and the key of the action's symbol.
     QString label;
     std::function<SmartActionResult()> run;

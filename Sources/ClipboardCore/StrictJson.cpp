@@ -19,8 +19,8 @@ namespace {
 
 // A RapidJSON input stream over [begin, end). The reader treats '\0' as the end, so callers check
 // afterwards that the whole range was consumed (an embedded NUL must not end the document early).
-template <typename CharT>
-struct BoundedStream {
+template <typename CharT> struct BoundedStream
+{
     using Ch = CharT;
     const Ch *begin;
     const Ch *current;
@@ -40,14 +40,16 @@ enum class Kind : std::uint8_t { Null, False, True, Number, String, Object, Arra
 
 // The document as a flat list in reading order; a container's `end` is the index just past its
 // last descendant, so siblings are found without pointers. Texts live in one UTF-8 buffer.
-struct Token {
+struct Token
+{
     Kind kind;
     std::uint32_t offset = 0;
     std::uint32_t length = 0;
     std::uint32_t end = 0;
 };
 
-struct Tree {
+struct Tree
+{
     std::vector<Token> tokens;
     std::string texts;
 
@@ -59,16 +61,19 @@ struct Tree {
     }
 };
 
-class TreeBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TreeBuilder> {
+class TreeBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TreeBuilder>
+{
 public:
     explicit TreeBuilder(Tree &tree)
         : m_tree(tree)
-    {
-    }
+    { }
 
     bool Null() { return leaf(Kind::Null); }
     bool Bool(bool value) { return leaf(value ? Kind::True : Kind::False); }
-    bool RawNumber(const char *text, rapidjson::SizeType length, bool) { return leaf(Kind::Number, text, length); }
+    bool RawNumber(const char *text, rapidjson::SizeType length, bool)
+    {
+        return leaf(Kind::Number, text, length);
+    }
     bool String(const char *text, rapidjson::SizeType length, bool)
     {
         return isScalarText(text, length) && leaf(Kind::String, text, length);
@@ -131,13 +136,15 @@ private:
 
 // UTF-8 input only; `validate` checks its encoding (text converted from a well-formed QString is
 // valid already).
-template <bool validate>
-std::optional<Tree> parse(const char *data, std::size_t size)
+template <bool validate> std::optional<Tree> parse(const char *data, std::size_t size)
 {
     // Iterative parsing keeps the reader off the call stack however deep the input nests; the
     // builder stops it at depthLimit.
     constexpr unsigned flags = rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag
         | (validate ? rapidjson::kParseValidateEncodingFlag : 0);
+    // Offsets into the document are 32-bit.
+    if (size > 0x7FFFFFFF)
+        return std::nullopt;
     Tree tree;
     tree.tokens.reserve(size / 16 + 1);
     tree.texts.reserve(size / 2);
@@ -149,7 +156,8 @@ std::optional<Tree> parse(const char *data, std::size_t size)
     return tree;
 }
 
-class Writer {
+class Writer
+{
 public:
     Writer(const Tree &tree, Layout layout)
         : m_tree(tree)

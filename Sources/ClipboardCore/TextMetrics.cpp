@@ -7,8 +7,7 @@ TextMetrics::~TextMetrics() = default;
 
 FontTextMetrics::FontTextMetrics(const QString &family)
     : m_family(family)
-{
-}
+{ }
 
 QFont FontTextMetrics::font(int pixelSize) const
 {

@@ -11,7 +11,8 @@
 class TextMetrics
 {
 public:
-    struct LineMetrics {
+    struct LineMetrics
+    {
         double ascent = 0;
         double descent = 0;
         double leading = 0;

@@ -1,6 +1,7 @@
 #include "TextUnits.h"
 
 #include <QTextBoundaryFinder>
+#include <algorithm>
 #include <unicode/uchar.h>
 
 namespace TextUnits {
@@ -16,20 +17,41 @@ qsizetype characterCount(QStringView text)
     return count;
 }
 
+// The start offsets of the first `limit` user-perceived characters; returns where they end.
+// Boundaries are found in a window a little longer than needed, not over the whole text: a
+// boundary depends only on what precedes it and the code point after it, so every boundary
+// short of the window's end is also one of the whole text.
+qsizetype characterStarts(QStringView text, qsizetype limit, std::vector<qsizetype> &starts)
+{
+    qsizetype window = std::min(text.size(), 2 * limit + 2);
+    for (;;) {
+        if (window < text.size() && text[window - 1].isHighSurrogate())
+            ++window;
+        starts.clear();
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), window);
+        qsizetype position = 0;
+        bool certain = true;
+        while (qsizetype(starts.size()) < limit && position < window) {
+            const qsizetype next = finder.toNextBoundary();
+            if (next == window && window < text.size()) {
+                certain = false;
+                break;
+            }
+            starts.push_back(position);
+            position = next;
+        }
+        if (certain)
+            return position;
+        window = std::min(text.size(), window * 2);
+    }
+}
+
 QStringView leftCharacters(QStringView text, qsizetype count)
 {
-    if (count <= 0 || text.isEmpty())
+    if (count <= 0)
         return text.first(0);
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
-    qsizetype seen = 0;
-    qsizetype position = 0;
-    while (seen < count) {
-        position = finder.toNextBoundary();
-        if (position == -1)
-            return text;
-        ++seen;
-    }
-    return text.first(position);
+    std::vector<qsizetype> starts;
+    return text.first(characterStarts(text, count, starts));
 }
 
 QString truncated(QStringView text, qsizetype count)

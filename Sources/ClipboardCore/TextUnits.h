@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <vector>
 
 // Text measured in user-perceived characters (extended grapheme clusters), the unit in which
 // snippets, excerpts and counts are cut; a CR LF pair is one character.
@@ -10,6 +11,9 @@ namespace TextUnits {
 qsizetype characterCount(QStringView text);
 // The first `count` user-perceived characters of `text` (all of it when shorter).
 QStringView leftCharacters(QStringView text, qsizetype count);
+// The start offsets of the first `limit` characters; returns the offset where they end.
+// Works on a window of the text, so its cost follows `limit`, not the text's length.
+qsizetype characterStarts(QStringView text, qsizetype limit, std::vector<qsizetype> &starts);
 // At most `count` characters; longer text is cut and "…" appended.
 QString truncated(QStringView text, qsizetype count);
 

@@ -12,12 +12,11 @@ namespace TypeDetector {
 
 namespace {
 
-constexpr std::array<QLatin1String, 15> keywords {
-    QLatin1String("func"), QLatin1String("function"), QLatin1String("fn"), QLatin1String("def"),
-    QLatin1String("const"), QLatin1String("let"), QLatin1String("var"), QLatin1String("return"),
-    QLatin1String("import"), QLatin1String("class"), QLatin1String("struct"), QLatin1String("enum"),
-    QLatin1String("public"), QLatin1String("private"), QLatin1String("static"),
-};
+constexpr std::array<QLatin1String, 15> keywords { QLatin1String("func"), QLatin1String("function"),
+    QLatin1String("fn"), QLatin1String("def"), QLatin1String("const"), QLatin1String("let"),
+    QLatin1String("var"), QLatin1String("return"), QLatin1String("import"), QLatin1String("class"),
+    QLatin1String("struct"), QLatin1String("enum"), QLatin1String("public"), QLatin1String("private"),
+    QLatin1String("static") };
 constexpr qsizetype longestKeyword = 8;
 
 char32_t codePointAt(QStringView text, qsizetype i)
@@ -87,34 +86,6 @@ bool hasWhiteSpaceCharacter(QStringView text)
     return false;
 }
 
-// The start offsets of the first `limit` user-perceived characters; returns where they end.
-// Boundaries are found in a window a little longer than needed, not over the whole text: a
-// boundary depends only on what precedes it and the code point after it, so every boundary
-// short of the window's end is also one of the whole text.
-qsizetype characterStarts(QStringView text, qsizetype limit, std::vector<qsizetype> &starts)
-{
-    qsizetype window = std::min(text.size(), 2 * limit + 2);
-    for (;;) {
-        if (window < text.size() && text[window - 1].isHighSurrogate())
-            ++window;
-        starts.clear();
-        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), window);
-        qsizetype position = 0;
-        bool certain = true;
-        while (qsizetype(starts.size()) < limit && position < window) {
-            const qsizetype next = finder.toNextBoundary();
-            if (next == window && window < text.size()) {
-                certain = false;
-                break;
-            }
-            starts.push_back(position);
-            position = next;
-        }
-        if (certain)
-            return position;
-        window = std::min(text.size(), window * 2);
-    }
-}
 
 }
 
@@ -153,7 +124,7 @@ bool looksLikeCode(QStringView t)
         return false;
     std::vector<qsizetype> starts;
     starts.reserve(sampleLimit);
-    const qsizetype sampleEnd = characterStarts(t, sampleLimit, starts);
+    const qsizetype sampleEnd = TextUnits::characterStarts(t, sampleLimit, starts);
 
     bool keyword = false;
     bool arrow = false;
@@ -169,7 +140,8 @@ bool looksLikeCode(QStringView t)
     const auto endWord = [&] {
         if (wordCanMatch && wordLength > 0) {
             const QStringView w(word, wordLength);
-            keyword = keyword || std::any_of(keywords.begin(), keywords.end(), [w](QLatin1String k) { return w == k; });
+            keyword = keyword
+                || std::any_of(keywords.begin(), keywords.end(), [w](QLatin1String k) { return w == k; });
         }
         wordLength = 0;
         wordCanMatch = true;

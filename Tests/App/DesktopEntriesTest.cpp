@@ -19,11 +19,15 @@ protected:
         m_savedDataDirs = qgetenv("XDG_DATA_DIRS");
         qputenv("XDG_DATA_HOME", root.filePath(QStringLiteral("home")).toLocal8Bit());
         qputenv("XDG_DATA_DIRS",
-                (root.filePath(QStringLiteral("local")) + u':' + root.filePath(QStringLiteral("system"))).toLocal8Bit());
+            (root.filePath(QStringLiteral("local")) + u':' + root.filePath(QStringLiteral("system")))
+                .toLocal8Bit());
 
-        write("home", "org.example.Editor.desktop", "Name=Editor (mine)\nStartupWMClass=editor-main\nIcon=mine\n");
-        write("system", "org.example.Editor.desktop", "Name=Editor\nStartupWMClass=editor-main\nIcon=editor\n");
-        write("system", "Terminal.desktop", "Name=Terminal\nName[de]=Konsole\nName[de_AT]=Konsole AT\nIcon=term\n");
+        write("home", "org.example.Editor.desktop",
+            "Name=Editor (mine)\nStartupWMClass=editor-main\nIcon=mine\n");
+        write(
+            "system", "org.example.Editor.desktop", "Name=Editor\nStartupWMClass=editor-main\nIcon=editor\n");
+        write("system", "Terminal.desktop",
+            "Name=Terminal\nName[de]=Konsole\nName[de_AT]=Konsole AT\nIcon=term\n");
         write("system", "notes.desktop", "Name=Notes\nStartupWMClass=Viewer\n");
         write("system", "viewer.desktop", "Name=Viewer by name\n");
         write("local", "removed.desktop", "Name=Removed\nHidden=true\n");
@@ -32,7 +36,7 @@ protected:
         write("system", "website.desktop", "Name=Website\n", "Link");
         write("system", "escaped.desktop", "Name=Two\\sWords\nIcon=/opt/escaped/icon.png\n");
         write("system", "actions.desktop",
-              "Name=With Actions\n\n[Desktop Action new]\nName=New Window\nStartupWMClass=ignored\n");
+            "Name=With Actions\n\n[Desktop Action new]\nName=New Window\nStartupWMClass=ignored\n");
     }
 
     void TearDown() override
@@ -41,10 +45,11 @@ protected:
         qputenv("XDG_DATA_DIRS", m_savedDataDirs);
     }
 
-    void write(const char *dataDir, const char *relativePath, const char *body, const char *type = "Application")
+    void write(
+        const char *dataDir, const char *relativePath, const char *body, const char *type = "Application")
     {
         const QString path = root.filePath(QString::fromLatin1(dataDir) + QStringLiteral("/applications/")
-                                           + QString::fromLatin1(relativePath));
+            + QString::fromLatin1(relativePath));
         QDir().mkpath(QFileInfo(path).path());
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -63,7 +68,8 @@ protected:
 
 TEST_F(DesktopEntriesTest, FindsTheEntryOfAWindowClass)
 {
-    struct Row {
+    struct Row
+    {
         const char *name;
         QString instance;
         QString className;
@@ -71,17 +77,19 @@ TEST_F(DesktopEntriesTest, FindsTheEntryOfAWindowClass)
     };
     const Row rows[] = {
         { "StartupWMClass matches the class", QStringLiteral("x"), QStringLiteral("editor-main"),
-          QStringLiteral("org.example.Editor") },
+            QStringLiteral("org.example.Editor") },
         { "StartupWMClass matches the instance", QStringLiteral("editor-main"), QStringLiteral("Other"),
-          QStringLiteral("org.example.Editor") },
+            QStringLiteral("org.example.Editor") },
         { "StartupWMClass wins over a file name", QStringLiteral("viewer"), QStringLiteral("Viewer"),
-          QStringLiteral("notes") },
+            QStringLiteral("notes") },
         { "file name in another letter case", QStringLiteral("terminal"), QStringLiteral("TERMINAL"),
-          QStringLiteral("Terminal") },
+            QStringLiteral("Terminal") },
         { "file name matches the instance", QStringLiteral("notes"), QStringLiteral("Unknown"),
-          QStringLiteral("notes") },
-        { "entry in a subfolder", QStringLiteral("x"), QStringLiteral("vendor-tool"), QStringLiteral("vendor-tool") },
-        { "hidden entry hides the system one", QStringLiteral("removed"), QStringLiteral("Removed"), std::nullopt },
+            QStringLiteral("notes") },
+        { "entry in a subfolder", QStringLiteral("x"), QStringLiteral("vendor-tool"),
+            QStringLiteral("vendor-tool") },
+        { "hidden entry hides the system one", QStringLiteral("removed"), QStringLiteral("Removed"),
+            std::nullopt },
         { "links are no applications", QStringLiteral("website"), QStringLiteral("Website"), std::nullopt },
         { "actions' keys are not the entry's", QStringLiteral("x"), QStringLiteral("ignored"), std::nullopt },
         { "unknown class", QStringLiteral("nothing"), QStringLiteral("Nothing"), std::nullopt },
@@ -111,7 +119,8 @@ TEST_F(DesktopEntriesTest, EarlierDataDirsWinAndValuesAreUnescaped)
 
 TEST_F(DesktopEntriesTest, NamesFollowTheLocale)
 {
-    struct Row {
+    struct Row
+    {
         const char *locale;
         QString name;
     };
@@ -134,11 +143,13 @@ TEST_F(DesktopEntriesTest, NamesFollowTheLocale)
 TEST_F(DesktopEntriesTest, SourceOfAWindowFallsBackToItsClass)
 {
     const DesktopEntries entries;
-    const auto known = FrontmostApp::forWmClass({ QStringLiteral("editor"), QStringLiteral("editor-main") }, entries);
+    const auto known
+        = FrontmostApp::forWmClass({ QStringLiteral("editor"), QStringLiteral("editor-main") }, entries);
     EXPECT_EQ(known.sourceApp, QStringLiteral("Editor (mine)"));
     EXPECT_EQ(known.bundleID, QStringLiteral("org.example.Editor"));
 
-    const auto unknown = FrontmostApp::forWmClass({ QStringLiteral("calc"), QStringLiteral("Calc") }, entries);
+    const auto unknown
+        = FrontmostApp::forWmClass({ QStringLiteral("calc"), QStringLiteral("Calc") }, entries);
     EXPECT_EQ(unknown.sourceApp, QStringLiteral("Calc"));
     EXPECT_EQ(unknown.bundleID, QStringLiteral("Calc"));
 

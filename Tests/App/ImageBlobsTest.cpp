@@ -72,7 +72,8 @@ protected:
 
 TEST_F(ImageBlobsTest, StoresEveryPictureAsPngNamedByTheHashOfItsBytes)
 {
-    struct Row {
+    struct Row
+    {
         const char *name;
         QByteArray data;
         // Metadata aside, the same picture as the plain PNG, so the same file.
@@ -93,7 +94,8 @@ TEST_F(ImageBlobsTest, StoresEveryPictureAsPngNamedByTheHashOfItsBytes)
         EXPECT_EQ(QFileInfo(*path).absolutePath(), QFileInfo(folder()).absoluteFilePath());
         const QByteArray stored = fileBytes(*path);
         EXPECT_TRUE(stored.startsWith("\x89PNG\r\n\x1a\n"));
-        const QString hash = QString::fromLatin1(QCryptographicHash::hash(stored, QCryptographicHash::Sha256).toHex());
+        const QString hash
+            = QString::fromLatin1(QCryptographicHash::hash(stored, QCryptographicHash::Sha256).toHex());
         EXPECT_EQ(QFileInfo(*path).fileName(), hash + QStringLiteral(".png"));
         EXPECT_EQ(ImageBlobs::filename(stored), hash);
         const QImage decoded = QImage(*path).convertToFormat(QImage::Format_ARGB32);
@@ -153,16 +155,17 @@ TEST_F(ImageBlobsTest, ReleaseDeletesOnlyPictureFiles)
     const QString copiedFile = root.filePath(QStringLiteral("report.png"));
     touch(picture, 0);
     touch(copiedFile, 0);
-    ImageBlobs::release({ clip(ClipType::Image, picture), clip(ClipType::File, copiedFile),
-                          clip(ClipType::Text, copiedFile),
-                          clip(ClipType::Image, QDir(folder()).filePath(QStringLiteral("gone.png"))) });
+    ImageBlobs::release(
+        { clip(ClipType::Image, picture), clip(ClipType::File, copiedFile), clip(ClipType::Text, copiedFile),
+            clip(ClipType::Image, QDir(folder()).filePath(QStringLiteral("gone.png"))) });
     EXPECT_FALSE(QFileInfo::exists(picture));
     EXPECT_TRUE(QFileInfo::exists(copiedFile));
 }
 
 TEST_F(ImageBlobsTest, SweepDeletesOldUnreferencedPngFilesOnly)
 {
-    struct Row {
+    struct Row
+    {
         const char *name;
         qint64 secondsAgo;
         bool referenced;

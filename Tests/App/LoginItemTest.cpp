@@ -100,7 +100,7 @@ TEST_F(LoginItemTest, AFailedToggleIsLoggedAndReportsTheRealState)
 
     EXPECT_FALSE(LoginItem::toggle());
     ASSERT_EQ(g_warnings.size(), 1);
-    EXPECT_TRUE(g_warnings.first().startsWith(QLatin1String("LoginItem toggle failed: "))) << g_warnings.first();
+    EXPECT_TRUE(g_warnings.first().startsWith(QLatin1String("LoginItem toggle failed: "))) << g_warnings.first().toStdString();
 }
 
 TEST(LoginItemExec, QuotesAndEscapesThePath)

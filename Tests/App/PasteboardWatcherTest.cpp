@@ -1,7 +1,7 @@
+#include "PasteboardWatcher.h"
 #include "DesktopEntries.h"
 #include "FrontmostApp.h"
 #include "HistoryStore.h"
-#include "PasteboardWatcher.h"
 #include "QtPrinters.h"
 #include "SystemClipboard.h"
 

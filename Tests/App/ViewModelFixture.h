@@ -24,7 +24,7 @@ inline void PrintTo(const PanelFocusTarget &target, std::ostream *os)
 // actions, other clips none.
 class ViewModelFixture : public ::testing::Test
 {
-protected:
+public:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());

@@ -12,7 +12,7 @@ using Code = PanelKey::Code;
 //   item buttons paste, copy, pin, delete at y 400 from x 262, 60 × 28, 4 apart
 class Keys : public ViewModelFixture
 {
-protected:
+public:
     void SetUp() override
     {
         ViewModelFixture::SetUp();
@@ -93,8 +93,6 @@ TEST_P(KeyMap, Outcome)
     EXPECT_EQ(vm->handleKey(row.key), row.consumed);
     row.check(*this);
 }
-
-void nothing(Keys &) { }
 
 auto selected(ClipItem Keys::*clip)
 {

@@ -193,8 +193,12 @@ TEST_F(Operations, DeleteFollowsStoreFilesSaveRefresh)
         EXPECT_EQ(vm->items().size(), 2);
         EXPECT_TRUE(QFileInfo::exists(png));
     };
+    // The save is scheduled before the lists reload.
+    std::optional<bool> savedWhenRefreshed;
+    QObject::connect(vm.get(), &HistoryViewModel::itemsChanged, [&] { savedWhenRefreshed = store->hasPendingSave(); });
     vm->deleteClip(picture);
     EXPECT_TRUE(checked);
+    EXPECT_EQ(savedWhenRefreshed, true);
     EXPECT_FALSE(QFileInfo::exists(png));
     EXPECT_TRUE(store->hasPendingSave());
     EXPECT_EQ(vm->items().size(), 1);

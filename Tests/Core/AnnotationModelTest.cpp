@@ -16,7 +16,8 @@ Annotation make(Kind kind, QPointF start, QPointF end)
     return Annotation { kind, start, end, AnnotationColors::red(), AnnotationSize::Medium, QString() };
 }
 
-struct HitRow {
+struct HitRow
+{
     const char *name;
     Annotation annotation;
     QPointF point;
@@ -110,8 +111,9 @@ TEST(AnnotationModel, Palette)
     QStringList ids;
     for (const AnnotationColor &color : AnnotationColor::palette())
         ids << color.id;
-    EXPECT_EQ(ids, (QStringList { QStringLiteral("red"), QStringLiteral("yellow"), QStringLiteral("green"),
-                                  QStringLiteral("blue"), QStringLiteral("black"), QStringLiteral("white") }));
+    EXPECT_EQ(ids,
+        (QStringList { QStringLiteral("red"), QStringLiteral("yellow"), QStringLiteral("green"),
+            QStringLiteral("blue"), QStringLiteral("black"), QStringLiteral("white") }));
     const AnnotationColor red = AnnotationColors::red();
     EXPECT_EQ(red.red, 1);
     EXPECT_EQ(red.green, 0.23);
@@ -124,14 +126,19 @@ TEST(AnnotationModel, Palette)
 
 TEST(AnnotationModel, ContrastingColor)
 {
-    struct Row {
+    struct Row
+    {
         AnnotationColor color;
         AnnotationColor expected;
     };
     using namespace AnnotationColors;
     const Row rows[] = {
-        { red(), white() },     { yellow(), black() }, { green(), black() },
-        { blue(), white() },    { black(), white() },  { white(), black() },
+        { red(), white() },
+        { yellow(), black() },
+        { green(), black() },
+        { blue(), white() },
+        { black(), white() },
+        { white(), black() },
         // Exactly 0.6 is not above it.
         { { QStringLiteral("grey"), 0.6, 0.6, 0.6 }, white() },
     };

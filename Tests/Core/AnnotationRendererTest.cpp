@@ -4,6 +4,7 @@
 
 #include <QColorSpace>
 #include <QColorTransform>
+#include <QFontInfo>
 #include <QPainter>
 #include <functional>
 #include <future>
@@ -38,7 +39,7 @@ QImage gradient(int width, int height)
 }
 
 AnnotationSession sessionOn(const QImage &picture, AnnotationColor color = AnnotationColors::red(),
-                            AnnotationSize size = AnnotationSize::Medium)
+    AnnotationSize size = AnnotationSize::Medium)
 {
     return AnnotationSession(picture, color, size, dejaVu());
 }
@@ -63,8 +64,14 @@ QRect matching(const QImage &image, const QRect &area, const std::function<bool(
     return bounds;
 }
 
-bool isWhite(QColor c) { return c.red() > 200 && c.green() > 200 && c.blue() > 200; }
-bool isRed(QColor c) { return c.red() > 200 && c.green() < 100 && c.blue() < 100; }
+bool isWhite(QColor c)
+{
+    return c.red() > 200 && c.green() > 200 && c.blue() > 200;
+}
+bool isRed(QColor c)
+{
+    return c.red() > 200 && c.green() < 100 && c.blue() < 100;
+}
 
 void expectSamePixels(const QImage &actual, const QImage &expected, QPoint offset = {})
 {
@@ -101,16 +108,17 @@ TEST(AnnotationRenderer, FlattenKeepsOnlyTheCrop)
 
 TEST(AnnotationRenderer, PixelatedPictureSize)
 {
-    struct Row {
+    struct Row
+    {
         int width;
         int height;
         QSize expected;
     };
     for (const Row &row : { Row { 1000, 500, { 50, 25 } }, Row { 1010, 500, { 51, 25 } },
-                            Row { 1002, 502, { 51, 26 } }, Row { 10, 10, { 1, 1 } } }) {
+             Row { 1002, 502, { 51, 26 } }, Row { 10, 10, { 1, 1 } } }) {
         SCOPED_TRACE(row.width);
-        const QImage pixelated = AnnotationRenderer::makePixelatedPicture(
-            sessionOn(filled(row.width, row.height, Qt::white)));
+        const QImage pixelated
+            = AnnotationRenderer::makePixelatedPicture(sessionOn(filled(row.width, row.height, Qt::white)));
         EXPECT_EQ(pixelated.size(), row.expected);
         EXPECT_EQ(pixelated.format(), QImage::Format_RGBA8888_Premultiplied);
     }
@@ -203,7 +211,8 @@ TEST(AnnotationRenderer, ArrowGeometry)
     s.place(QPointF(100, 300), QPointF(120, 300)); // all head: base at the tail
     s.place(QPointF(500, 400), QPointF(500, 400)); // paints nothing
     const QImage result = AnnotationRenderer::flatten(s);
-    struct Probe {
+    struct Probe
+    {
         const char *name;
         QPoint at;
         bool red;
@@ -252,6 +261,10 @@ TEST(AnnotationRenderer, TextBoxAndLines)
     s.setText(QStringLiteral("Hi\nthere"));
     s.endEditing();
     const Annotation text = s.annotations().at(0);
+    const QFontInfo font(s.textFont(text));
+    EXPECT_EQ(font.family(), QStringLiteral("DejaVu Sans"));
+    EXPECT_TRUE(font.bold());
+    EXPECT_EQ(font.pixelSize(), 20);
     const QRectF label = s.textLabel(text);
     const QSizeF padding = s.textPadding(text);
     ASSERT_GT(label.width(), 2 * padding.width());
@@ -260,7 +273,8 @@ TEST(AnnotationRenderer, TextBoxAndLines)
     const QRect area = label.toAlignedRect().adjusted(-2, -2, 2, 2);
     const QRect ink = matching(result, area, isWhite);
     ASSERT_FALSE(ink.isNull());
-    const QRectF content = label.adjusted(padding.width(), padding.height(), -padding.width(), -padding.height());
+    const QRectF content
+        = label.adjusted(padding.width(), padding.height(), -padding.width(), -padding.height());
     EXPECT_GE(ink.left(), content.left() - 1);
     EXPECT_GE(ink.top(), content.top() - 1);
     EXPECT_LE(ink.right() + 1, content.right() + 1);
@@ -303,7 +317,7 @@ TEST(AnnotationRenderer, CounterNumbersFitTheirDisc)
     // Three digits are shrunk to the limit, not below it.
     const QPointF hundred = s.annotations().at(99).start;
     EXPECT_GE(matching(result, QRect(int(hundred.x()) - 14, int(hundred.y()) - 14, 28, 28), isWhite).width(),
-              0.7 * diameter - 2);
+        0.7 * diameter - 2);
 }
 
 TEST(AnnotationRenderer, RegionAndScaleMapping)
@@ -366,6 +380,51 @@ TEST(AnnotationRenderer, ColourSpaces)
     EXPECT_NE(actual.green(), AnnotationColors::red().toQColor().green());
 }
 
+TEST(AnnotationRenderer, FlattenInBandsMatchesOnePass)
+{
+    // Tall enough to be flattened in several bands; marks cross the bands' edges.
+    const QImage picture = gradient(640, 900);
+    AnnotationSession s = sessionOn(picture);
+    s.place(QPointF(20, 30), QPointF(600, 870));
+    s.chooseTool(AnnotationTool::Rectangle);
+    s.place(QPointF(50, 100), QPointF(400, 500));
+    s.chooseTool(AnnotationTool::Highlighter);
+    s.place(QPointF(300, 120), QPointF(500, 700));
+    s.chooseTool(AnnotationTool::Pixelate);
+    s.place(QPointF(100, 250), QPointF(330.5, 611.5));
+    s.chooseTool(AnnotationTool::Counter);
+    s.place(QPointF(200, 128.5));
+    s.chooseTool(AnnotationTool::Text);
+    s.place(QPointF(330, 240));
+    s.setText(QStringLiteral("Across\nthe bands"));
+    s.chooseTool(AnnotationTool::Crop);
+    s.setCrop(QRectF(7, 3, 620, 890));
+
+    QImage onePass(620, 890, QImage::Format_ARGB32_Premultiplied);
+    onePass.setColorSpace(QColorSpace(QColorSpace::SRgb));
+    onePass.fill(Qt::transparent);
+    {
+        QPainter painter(&onePass);
+        AnnotationRenderer::draw(painter, s, s.crop(), 1);
+    }
+    const QImage flattened = AnnotationRenderer::flatten(s);
+    ASSERT_EQ(flattened.size(), onePass.size());
+    // Lines crossing a band's edge may be antialiased a few levels differently.
+    const QImage expected = onePass.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    int largest = 0;
+    for (int y = 0; y < flattened.height(); ++y) {
+        for (int x = 0; x < flattened.width(); ++x) {
+            const std::array<int, 4> a = bytes(flattened, x, y);
+            const std::array<int, 4> b = bytes(expected, x, y);
+            for (int c = 0; c < 4; ++c)
+                largest = std::max(largest, std::abs(a[c] - b[c]));
+        }
+    }
+    EXPECT_LE(largest, 4);
+    // And the split does not depend on the machine: flattening again gives the same bytes.
+    EXPECT_EQ(AnnotationRenderer::flatten(s), flattened);
+}
+
 TEST(AnnotationRenderer, FlattensOnAWorkerThread)
 {
     AnnotationSession s = sessionOn(gradient(300, 200));
@@ -375,9 +434,8 @@ TEST(AnnotationRenderer, FlattensOnAWorkerThread)
     s.chooseTool(AnnotationTool::Pixelate);
     s.place(QPointF(100, 100), QPointF(200, 180));
     const QImage onMain = AnnotationRenderer::flatten(s);
-    const QImage onWorker = std::async(std::launch::async, [copy = s] {
-                                return AnnotationRenderer::flatten(copy);
-                            }).get();
+    const QImage onWorker
+        = std::async(std::launch::async, [copy = s] { return AnnotationRenderer::flatten(copy); }).get();
     EXPECT_EQ(onWorker, onMain);
 }
 

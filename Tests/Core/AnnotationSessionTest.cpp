@@ -52,8 +52,8 @@ QList<std::optional<int>> counterNumbers(const AnnotationSession &s)
 TEST(AnnotationSession, NewSession)
 {
     QImage picture(1920, 1080, QImage::Format_RGB32);
-    const AnnotationSession s(picture, AnnotationColors::blue(), AnnotationSize::Large,
-                              AnnotationTest::fixedMetrics());
+    const AnnotationSession s(
+        picture, AnnotationColors::blue(), AnnotationSize::Large, AnnotationTest::fixedMetrics());
     EXPECT_EQ(s.crop(), QRectF(0, 0, 1920, 1080));
     EXPECT_EQ(s.pictureBounds(), QRectF(0, 0, 1920, 1080));
     EXPECT_EQ(s.tool(), AnnotationTool::Arrow);
@@ -69,7 +69,8 @@ TEST(AnnotationSession, NewSession)
 
 TEST(AnnotationSession, SizeMetrics)
 {
-    struct Row {
+    struct Row
+    {
         const char *name;
         int width;
         int height;
@@ -103,9 +104,10 @@ TEST(AnnotationSession, SizeMetrics)
     }
 
     QImage picture(1920, 1080, QImage::Format_RGB32);
-    const AnnotationSession s(picture, AnnotationColors::red(), AnnotationSize::Medium,
-                              AnnotationTest::fixedMetrics());
-    const Annotation medium { Kind::Text, {}, {}, AnnotationColors::red(), AnnotationSize::Medium, QString() };
+    const AnnotationSession s(
+        picture, AnnotationColors::red(), AnnotationSize::Medium, AnnotationTest::fixedMetrics());
+    const Annotation medium { Kind::Text, {}, {}, AnnotationColors::red(), AnnotationSize::Medium,
+        QString() };
     EXPECT_EQ(s.textPadding(medium), QSizeF(13, 7));
 }
 
@@ -114,14 +116,15 @@ TEST(AnnotationSession, TextLayout)
     // Medium on 200 pixels: font 20, padding (8, 4), line height 20, 10 per character.
     const AnnotationSession s = AnnotationTest::session();
     const auto text = [](const QString &t) {
-        return Annotation { Kind::Text, { 5, 7 }, { 5, 7 }, AnnotationColors::red(), AnnotationSize::Medium, t };
+        return Annotation { Kind::Text, { 5, 7 }, { 5, 7 }, AnnotationColors::red(), AnnotationSize::Medium,
+            t };
     };
     EXPECT_EQ(s.textLines(text(QString())), QStringList { QString() });
     EXPECT_EQ(s.textLabel(text(QString())), QRectF(5, 7, 16, 28));
     EXPECT_EQ(s.textLabel(text(QStringLiteral("ab"))), QRectF(5, 7, 36, 28));
     // A trailing line feed adds an empty last line.
     EXPECT_EQ(s.textLines(text(QStringLiteral("ab\ncde\n"))),
-              (QStringList { QStringLiteral("ab"), QStringLiteral("cde"), QString() }));
+        (QStringList { QStringLiteral("ab"), QStringLiteral("cde"), QString() }));
     EXPECT_EQ(s.textLabel(text(QStringLiteral("ab\ncde\n"))), QRectF(5, 7, 46, 68));
     // The width is rounded up, the height is not.
     EXPECT_EQ(s.textLabel(text(QStringLiteral("a"))).width(), 26);
@@ -129,7 +132,8 @@ TEST(AnnotationSession, TextLayout)
 
 // Every kind of edit records exactly one step: undo restores the state before it, redo the state
 // after it, and undoing again goes back past the set-up.
-struct UndoRow {
+struct UndoRow
+{
     const char *name;
     std::function<AnnotationSession()> setUp;
     Edit edit;
@@ -167,77 +171,78 @@ TEST_P(UndoRedo, OneStepPerEdit)
 
 const UndoRow undoRows[] = {
     { "place arrow", [] { return AnnotationTest::session(); },
-      [](AnnotationSession &s) { s.place(QPointF(1, 2), QPointF(30, 40)); } },
+        [](AnnotationSession &s) { s.place(QPointF(1, 2), QPointF(30, 40)); } },
     { "place rectangle", [] { return withTool(populated(), AnnotationTool::Rectangle); },
-      [](AnnotationSession &s) { s.place(QPointF(1, 2), QPointF(30, 40)); } },
+        [](AnnotationSession &s) { s.place(QPointF(1, 2), QPointF(30, 40)); } },
     { "place highlight", [] { return withTool(populated(), AnnotationTool::Highlighter); },
-      [](AnnotationSession &s) { s.place(QPointF(30, 40), QPointF(1, 2)); } },
+        [](AnnotationSession &s) { s.place(QPointF(30, 40), QPointF(1, 2)); } },
     { "place pixelate", [] { return withTool(populated(), AnnotationTool::Pixelate); },
-      [](AnnotationSession &s) { s.place(QPointF(1, 2), QPointF(30, 40)); } },
+        [](AnnotationSession &s) { s.place(QPointF(1, 2), QPointF(30, 40)); } },
     { "place counter", [] { return withTool(populated(), AnnotationTool::Counter); },
-      [](AnnotationSession &s) { s.place(QPointF(50, 50)); } },
+        [](AnnotationSession &s) { s.place(QPointF(50, 50)); } },
     { "type a new text", [] { return withTool(populated(), AnnotationTool::Text); },
-      [](AnnotationSession &s) {
-          s.place(QPointF(50, 50));
-          s.setText(QStringLiteral("a"));
-          s.setText(QStringLiteral("ab"));
-          s.endEditing();
-      } },
+        [](AnnotationSession &s) {
+            s.place(QPointF(50, 50));
+            s.setText(QStringLiteral("a"));
+            s.setText(QStringLiteral("ab"));
+            s.endEditing();
+        } },
     { "retype an existing text", populated,
-      [](AnnotationSession &s) {
-          s.beginEditing(2);
-          s.setText(QStringLiteral("changed"));
-          s.endEditing();
-      } },
+        [](AnnotationSession &s) {
+            s.beginEditing(2);
+            s.setText(QStringLiteral("changed"));
+            s.endEditing();
+        } },
     { "empty an existing text", populated,
-      [](AnnotationSession &s) {
-          s.beginEditing(2);
-          s.setText(QString());
-          s.endEditing();
-      } },
+        [](AnnotationSession &s) {
+            s.beginEditing(2);
+            s.setText(QString());
+            s.endEditing();
+        } },
     { "recolour and resize the text being typed", populated,
-      [](AnnotationSession &s) {
-          s.beginEditing(2);
-          s.setColor(AnnotationColors::green());
-          s.setSize(AnnotationSize::Large);
-          s.setText(QStringLiteral("hello"));
-          s.endEditing();
-      } },
+        [](AnnotationSession &s) {
+            s.beginEditing(2);
+            s.setColor(AnnotationColors::green());
+            s.setSize(AnnotationSize::Large);
+            s.setText(QStringLiteral("hello"));
+            s.endEditing();
+        } },
     { "recolour the selection", populatedSelecting(QPointF(50, 20)),
-      [](AnnotationSession &s) { s.setColor(AnnotationColors::blue()); } },
+        [](AnnotationSession &s) { s.setColor(AnnotationColors::blue()); } },
     { "resize the selection", populatedSelecting(QPointF(100, 60)),
-      [](AnnotationSession &s) { s.setSize(AnnotationSize::Small); } },
+        [](AnnotationSession &s) { s.setSize(AnnotationSize::Small); } },
     { "move the selection", populatedSelecting(QPointF(50, 20)),
-      [](AnnotationSession &s) { s.moveSelection(QPointF(5, 7)); } },
+        [](AnnotationSession &s) { s.moveSelection(QPointF(5, 7)); } },
     { "reshape the selection", populatedSelecting(QPointF(100, 60)),
-      [](AnnotationSession &s) { s.reshapeSelection(AnnotationHandle::EndXStartY, QPointF(190, 10)); } },
+        [](AnnotationSession &s) { s.reshapeSelection(AnnotationHandle::EndXStartY, QPointF(190, 10)); } },
     { "delete the selection keeps it in the step", populatedSelecting(QPointF(50, 20)),
-      [](AnnotationSession &s) { s.deleteSelection(); } },
+        [](AnnotationSession &s) { s.deleteSelection(); } },
     { "crop", populated, [](AnnotationSession &s) { s.setCrop(QRectF(10, 10, 50, 50)); } },
     { "move the crop",
-      [] {
-          AnnotationSession s = populated();
-          s.setCrop(QRectF(10, 10, 50, 50));
-          return s;
-      },
-      [](AnnotationSession &s) { s.moveCrop(QPointF(20, -5)); } },
+        [] {
+            AnnotationSession s = populated();
+            s.setCrop(QRectF(10, 10, 50, 50));
+            return s;
+        },
+        [](AnnotationSession &s) { s.moveCrop(QPointF(20, -5)); } },
 };
 
 INSTANTIATE_TEST_SUITE_P(AnnotationSession, UndoRedo, ::testing::ValuesIn(undoRows),
-                         [](const ::testing::TestParamInfo<UndoRow> &info) {
-                             std::string name = info.param.name;
-                             for (char &c : name) {
-                                 if (!std::isalnum(static_cast<unsigned char>(c)))
-                                     c = '_';
-                             }
-                             return name;
-                         });
+    [](const ::testing::TestParamInfo<UndoRow> &info) {
+        std::string name = info.param.name;
+        for (char &c : name) {
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        }
+        return name;
+    });
 
 // Edits that change nothing that undo restores record no step: undoing once then lands where
 // undoing the untouched session lands.
 TEST(AnnotationSession, NoOpEditsRecordNothing)
 {
-    struct Row {
+    struct Row
+    {
         const char *name;
         std::function<AnnotationSession()> setUp;
         Edit edit;
@@ -257,50 +262,51 @@ TEST(AnnotationSession, NoOpEditsRecordNothing)
     const Row rows[] = {
         { "equal points", populated, [](AnnotationSession &s) { s.place(QPointF(5, 5), QPointF(5, 5)); } },
         { "two points with the text tool", [] { return withTool(populated(), AnnotationTool::Text); },
-          [](AnnotationSession &s) { s.place(QPointF(5, 5), QPointF(50, 50)); } },
+            [](AnnotationSession &s) { s.place(QPointF(5, 5), QPointF(50, 50)); } },
         { "two points with the counter tool", [] { return withTool(populated(), AnnotationTool::Counter); },
-          [](AnnotationSession &s) { s.place(QPointF(5, 5), QPointF(50, 50)); } },
+            [](AnnotationSession &s) { s.place(QPointF(5, 5), QPointF(50, 50)); } },
         { "two points with the crop tool", [] { return withTool(populated(), AnnotationTool::Crop); },
-          [](AnnotationSession &s) { s.place(QPointF(5, 5), QPointF(50, 50)); } },
+            [](AnnotationSession &s) { s.place(QPointF(5, 5), QPointF(50, 50)); } },
         { "one point with the arrow tool", populated, [](AnnotationSession &s) { s.place(QPointF(5, 5)); } },
         { "new text left empty", [] { return withTool(populated(), AnnotationTool::Text); },
-          [](AnnotationSession &s) {
-              s.place(QPointF(50, 50));
-              s.endEditing();
-          } },
+            [](AnnotationSession &s) {
+                s.place(QPointF(50, 50));
+                s.endEditing();
+            } },
         { "delete while typing a new empty text", [] { return withTool(populated(), AnnotationTool::Text); },
-          [](AnnotationSession &s) {
-              s.place(QPointF(50, 50));
-              s.deleteSelection();
-          } },
+            [](AnnotationSession &s) {
+                s.place(QPointF(50, 50));
+                s.deleteSelection();
+            } },
         { "colour of a pixelate area", selecting(QPointF(20, 95)),
-          [](AnnotationSession &s) { s.setColor(AnnotationColors::blue()); } },
+            [](AnnotationSession &s) { s.setColor(AnnotationColors::blue()); } },
         { "size of a highlight", selecting(QPointF(180, 95)),
-          [](AnnotationSession &s) { s.setSize(AnnotationSize::Large); } },
+            [](AnnotationSession &s) { s.setSize(AnnotationSize::Large); } },
         { "same colour again", selecting(QPointF(50, 20)),
-          [](AnnotationSession &s) { s.setColor(AnnotationColors::red()); } },
+            [](AnnotationSession &s) { s.setColor(AnnotationColors::red()); } },
         { "move a box already at the left edge further left", selecting(QPointF(20, 95)),
-          [](AnnotationSession &s) { s.moveSelection(QPointF(-10, 0)); } },
+            [](AnnotationSession &s) { s.moveSelection(QPointF(-10, 0)); } },
         { "reshape to the same point", selecting(QPointF(50, 20)),
-          [](AnnotationSession &s) { s.reshapeSelection(AnnotationHandle::End, QPointF(80, 20)); } },
+            [](AnnotationSession &s) { s.reshapeSelection(AnnotationHandle::End, QPointF(80, 20)); } },
         { "delete without a selection", populated, [](AnnotationSession &s) { s.deleteSelection(); } },
-        { "crop to the current crop", populated, [](AnnotationSession &s) { s.setCrop(QRectF(0, 0, 200, 100)); } },
+        { "crop to the current crop", populated,
+            [](AnnotationSession &s) { s.setCrop(QRectF(0, 0, 200, 100)); } },
         { "crop to a rectangle that fits to the current crop", populated,
-          [](AnnotationSession &s) { s.setCrop(QRectF(-10, 0.4, 300, 100)); } },
+            [](AnnotationSession &s) { s.setCrop(QRectF(-10, 0.4, 300, 100)); } },
         { "move the crop by less than half a pixel",
-          [] {
-              AnnotationSession s = populated();
-              s.setCrop(QRectF(0, 0, 100, 50));
-              return s;
-          },
-          [](AnnotationSession &s) { s.moveCrop(QPointF(0.4, 0)); } },
+            [] {
+                AnnotationSession s = populated();
+                s.setCrop(QRectF(0, 0, 100, 50));
+                return s;
+            },
+            [](AnnotationSession &s) { s.moveCrop(QPointF(0.4, 0)); } },
         { "move the crop against the edge",
-          [] {
-              AnnotationSession s = populated();
-              s.setCrop(QRectF(0, 0, 100, 50));
-              return s;
-          },
-          [](AnnotationSession &s) { s.moveCrop(QPointF(-10, -3)); } },
+            [] {
+                AnnotationSession s = populated();
+                s.setCrop(QRectF(0, 0, 100, 50));
+                return s;
+            },
+            [](AnnotationSession &s) { s.moveCrop(QPointF(-10, -3)); } },
         { "begin editing a non-text", populated, [](AnnotationSession &s) { s.beginEditing(0); } },
         { "begin editing a bad index", populated, [](AnnotationSession &s) { s.beginEditing(7); } },
     };
@@ -447,7 +453,8 @@ TEST(AnnotationSession, SelectVisitsInReversePaintOrder)
     s.setText(QStringLiteral("x"));
     s.endEditing();
 
-    struct Row {
+    struct Row
+    {
         const char *name;
         QPointF point;
         double tolerance;
@@ -502,7 +509,8 @@ TEST(AnnotationSession, SelectedHandle)
 
 TEST(AnnotationSession, MoveSelectionStaysInThePicture)
 {
-    struct Row {
+    struct Row
+    {
         const char *name;
         AnnotationTool tool;
         QPointF from;
@@ -511,15 +519,15 @@ TEST(AnnotationSession, MoveSelectionStaysInThePicture)
         QPointF expectedStart;
     };
     const Row rows[] = {
-        { "box at x 10 moved by -50 moves by -10", AnnotationTool::Rectangle, { 10, 30 }, { 50, 60 }, { -50, 0 },
-          { 0, 30 } },
+        { "box at x 10 moved by -50 moves by -10", AnnotationTool::Rectangle, { 10, 30 }, { 50, 60 },
+            { -50, 0 }, { 0, 30 } },
         { "box moved past the bottom-right", AnnotationTool::Rectangle, { 50, 30 }, { 10, 60 }, { 500, 500 },
-          { 200, 70 } },
+            { 200, 70 } },
         { "box wider than the picture sticks to 0", AnnotationTool::Highlighter, { 10, 10 }, { 300, 50 },
-          { 5, 0 }, { 0, 10 } },
+            { 5, 0 }, { 0, 10 } },
         // Counter box: the square of the diameter (28) around the centre.
         { "counter against the top-left", AnnotationTool::Counter, { 30, 30 }, { 30, 30 }, { -100, -100 },
-          { 14, 14 } },
+            { 14, 14 } },
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -547,7 +555,8 @@ TEST(AnnotationSession, MoveSelectionStaysInThePicture)
 
 TEST(AnnotationSession, SetCropFitsToWholePixels)
 {
-    struct Row {
+    struct Row
+    {
         const char *name;
         QRectF rect;
         QRectF expected;
@@ -570,7 +579,8 @@ TEST(AnnotationSession, SetCropFitsToWholePixels)
 
 TEST(AnnotationSession, MoveCrop)
 {
-    struct Row {
+    struct Row
+    {
         const char *name;
         QPointF offset;
         QRectF expected;

@@ -12,7 +12,10 @@
 #include <memory>
 #include <ostream>
 
-inline void PrintTo(const QPointF &p, std::ostream *os) { *os << "(" << p.x() << ", " << p.y() << ")"; }
+inline void PrintTo(const QPointF &p, std::ostream *os)
+{
+    *os << "(" << p.x() << ", " << p.y() << ")";
+}
 inline void PrintTo(const QRectF &r, std::ostream *os)
 {
     *os << "(" << r.x() << ", " << r.y() << ", " << r.width() << " x " << r.height() << ")";
@@ -41,7 +44,10 @@ public:
         return font;
     }
     LineMetrics lineMetrics(int pixelSize) const override { return { 0.8 * pixelSize, 0.2 * pixelSize, 0 }; }
-    double advance(const QString &line, int pixelSize) const override { return 0.5 * pixelSize * line.size(); }
+    double advance(const QString &line, int pixelSize) const override
+    {
+        return 0.5 * pixelSize * line.size();
+    }
 };
 
 inline std::shared_ptr<const TextMetrics> fixedMetrics()
@@ -60,7 +66,8 @@ inline AnnotationSession session(int width = 200, int height = 100)
 }
 
 // The state that undo and redo restore.
-struct Restorable {
+struct Restorable
+{
     QList<Annotation> annotations;
     QRectF crop;
     std::optional<int> selection;

@@ -14,18 +14,34 @@ using Shape = Cursor::Shape;
 using Corner = CanvasGesture::Corner;
 
 // One input of the canvas.
-struct Step {
+struct Step
+{
     enum Type { Down, Drag, Up, TextField, Cancel } type;
     QPointF at;
     int clicks = 1;
     double scale = 1;
 };
 
-Step down(QPointF at, int clicks = 1, double scale = 1) { return { Step::Down, at, clicks, scale }; }
-Step drag(QPointF at, double scale = 1) { return { Step::Drag, at, 1, scale }; }
-Step up(QPointF at, double scale = 1) { return { Step::Up, at, 1, scale }; }
-Step textField(int clicks) { return { Step::TextField, {}, clicks, 1 }; }
-Step cancel() { return { Step::Cancel, {}, 1, 1 }; }
+Step down(QPointF at, int clicks = 1, double scale = 1)
+{
+    return { Step::Down, at, clicks, scale };
+}
+Step drag(QPointF at, double scale = 1)
+{
+    return { Step::Drag, at, 1, scale };
+}
+Step up(QPointF at, double scale = 1)
+{
+    return { Step::Up, at, 1, scale };
+}
+Step textField(int clicks)
+{
+    return { Step::TextField, {}, clicks, 1 };
+}
+Step cancel()
+{
+    return { Step::Cancel, {}, 1, 1 };
+}
 
 void run(CanvasGesture &gesture, AnnotationSession &session, const QList<Step> &steps)
 {
@@ -60,7 +76,10 @@ AnnotationSession withTool(AnnotationTool tool, std::function<void(AnnotationSes
     return s;
 }
 
-void cropTo(AnnotationSession &s, QRectF crop) { s.setCrop(crop); }
+void cropTo(AnnotationSession &s, QRectF crop)
+{
+    s.setCrop(crop);
+}
 
 // A text "hello" at (20, 20) (box 66 × 28) and an arrow (100, 50)-(180, 50); nothing selected.
 void textAndArrow(AnnotationSession &s)
@@ -75,7 +94,8 @@ void textAndArrow(AnnotationSession &s)
 
 TEST(CanvasGesture, CropDrags)
 {
-    struct Row {
+    struct Row
+    {
         const char *name;
         QRectF crop;
         QList<Step> steps;
@@ -83,39 +103,40 @@ TEST(CanvasGesture, CropDrags)
     };
     const Row rows[] = {
         { "a corner grabs both of its edges", { 0, 0, 200, 100 },
-          { down({ 5, 5 }), drag({ 50, 30 }), up({ 70, 70 }) }, { 50, 30, 150, 70 } },
+            { down({ 5, 5 }), drag({ 50, 30 }), up({ 70, 70 }) }, { 50, 30, 150, 70 } },
         { "the bottom-right corner", { 20, 20, 100, 50 },
-          { down({ 126, 76 }), drag({ 150, 90 }), up({ 150, 90 }) }, { 20, 20, 130, 70 } },
+            { down({ 126, 76 }), drag({ 150, 90 }), up({ 150, 90 }) }, { 20, 20, 130, 70 } },
         { "one edge: the other edges stay", { 20, 20, 100, 50 },
-          { down({ 70, 13 }), drag({ 80, 5 }), up({ 80, 5 }) }, { 20, 5, 100, 65 } },
+            { down({ 70, 13 }), drag({ 80, 5 }), up({ 80, 5 }) }, { 20, 5, 100, 65 } },
         { "a narrow crop grabs left, not right", { 100, 0, 10, 100 },
-          { down({ 105, 50 }), drag({ 90, 50 }), up({ 90, 50 }) }, { 86, 0, 24, 100 } },
+            { down({ 105, 50 }), drag({ 90, 50 }), up({ 90, 50 }) }, { 86, 0, 24, 100 } },
         { "a short crop grabs top, not bottom", { 0, 40, 200, 10 },
-          { down({ 100, 45 }), drag({ 100, 60 }), up({ 100, 60 }) }, { 0, 26, 200, 24 } },
+            { down({ 100, 45 }), drag({ 100, 60 }), up({ 100, 60 }) }, { 0, 26, 200, 24 } },
         { "left past right stops 24 short", { 0, 0, 200, 100 },
-          { down({ 0, 50 }), drag({ 300, 50 }), up({ 300, 50 }) }, { 176, 0, 24, 100 } },
+            { down({ 0, 50 }), drag({ 300, 50 }), up({ 300, 50 }) }, { 176, 0, 24, 100 } },
         { "the minimum is in points: 12 pixels at scale 2", { 0, 0, 200, 100 },
-          { down({ 0, 50 }, 1, 2), drag({ 300, 50 }, 2), up({ 300, 50 }, 2) }, { 188, 0, 12, 100 } },
+            { down({ 0, 50 }, 1, 2), drag({ 300, 50 }, 2), up({ 300, 50 }, 2) }, { 188, 0, 12, 100 } },
         { "right leftward stops 24 right of left", { 0, 0, 200, 100 },
-          { down({ 200, 50 }), drag({ -50, 50 }), up({ -50, 50 }) }, { 0, 0, 24, 100 } },
+            { down({ 200, 50 }), drag({ -50, 50 }), up({ -50, 50 }) }, { 0, 0, 24, 100 } },
         { "an edge drag has no threshold", { 20, 20, 100, 50 },
-          { down({ 20, 40 }), drag({ 21, 40 }), up({ 21, 40 }) }, { 21, 20, 99, 50 } },
+            { down({ 20, 40 }), drag({ 21, 40 }), up({ 21, 40 }) }, { 21, 20, 99, 50 } },
         { "fitted into the picture when applied", { 20, 20, 100, 50 },
-          { down({ 20, 40 }), drag({ -30, 40 }), up({ -30, 40 }) }, { 0, 20, 120, 50 } },
+            { down({ 20, 40 }), drag({ -30, 40 }), up({ -30, 40 }) }, { 0, 20, 120, 50 } },
         { "moving the whole crop", { 50, 25, 100, 50 },
-          { down({ 100, 50 }), drag({ 110, 55 }), up({ 0, 0 }) }, { 60, 30, 100, 50 } },
+            { down({ 100, 50 }), drag({ 110, 55 }), up({ 0, 0 }) }, { 60, 30, 100, 50 } },
         { "moving by 3.9 points does nothing", { 50, 25, 100, 50 },
-          { down({ 100, 50 }), drag({ 103.9, 50 }), up({ 103.9, 50 }) }, { 50, 25, 100, 50 } },
+            { down({ 100, 50 }), drag({ 103.9, 50 }), up({ 103.9, 50 }) }, { 50, 25, 100, 50 } },
         { "moving by 4 points counts", { 50, 25, 100, 50 },
-          { down({ 100, 50 }), drag({ 104, 50 }), up({ 104, 50 }) }, { 54, 25, 100, 50 } },
+            { down({ 100, 50 }), drag({ 104, 50 }), up({ 104, 50 }) }, { 54, 25, 100, 50 } },
         { "a press outside the crop does nothing", { 50, 25, 100, 50 },
-          { down({ 10, 10 }), drag({ 40, 40 }), up({ 40, 40 }) }, { 50, 25, 100, 50 } },
+            { down({ 10, 10 }), drag({ 40, 40 }), up({ 40, 40 }) }, { 50, 25, 100, 50 } },
         { "cancel drops the drag", { 0, 0, 200, 100 },
-          { down({ 5, 5 }), drag({ 50, 30 }), cancel(), up({ 50, 30 }) }, { 0, 0, 200, 100 } },
+            { down({ 5, 5 }), drag({ 50, 30 }), cancel(), up({ 50, 30 }) }, { 0, 0, 200, 100 } },
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        AnnotationSession s = withTool(AnnotationTool::Crop, [&](AnnotationSession &x) { cropTo(x, row.crop); });
+        AnnotationSession s
+            = withTool(AnnotationTool::Crop, [&](AnnotationSession &x) { cropTo(x, row.crop); });
         CanvasGesture gesture;
         run(gesture, s, row.steps);
         EXPECT_EQ(s.crop(), row.expected);
@@ -141,7 +162,8 @@ TEST(CanvasGesture, CropDragIsOneUndoStepAndLeavesTheSessionAloneMeanwhile)
 
 TEST(CanvasGesture, Placing)
 {
-    struct Row {
+    struct Row
+    {
         const char *name;
         AnnotationTool tool;
         QList<Step> steps;
@@ -154,40 +176,42 @@ TEST(CanvasGesture, Placing)
         return Annotation { kind, start, end, red, medium, QString() };
     };
     const Row rows[] = {
-        { "click with the arrow tool places nothing", AnnotationTool::Arrow, { down({ 50, 50 }), up({ 50, 50 }) },
-          {}, std::nullopt },
-        { "click with the rectangle tool", AnnotationTool::Rectangle, { down({ 50, 50 }), up({ 50, 50 }) }, {},
-          std::nullopt },
+        { "click with the arrow tool places nothing", AnnotationTool::Arrow,
+            { down({ 50, 50 }), up({ 50, 50 }) }, {}, std::nullopt },
+        { "click with the rectangle tool", AnnotationTool::Rectangle, { down({ 50, 50 }), up({ 50, 50 }) },
+            {}, std::nullopt },
         { "click with the highlighter", AnnotationTool::Highlighter, { down({ 50, 50 }), up({ 50, 50 }) }, {},
-          std::nullopt },
+            std::nullopt },
         { "click with the pixelate tool", AnnotationTool::Pixelate, { down({ 50, 50 }), up({ 50, 50 }) }, {},
-          std::nullopt },
+            std::nullopt },
         { "click places a counter", AnnotationTool::Counter, { down({ 50, 50 }), up({ 50, 50 }) },
-          { a(Kind::Counter, { 50, 50 }, { 50, 50 }) }, std::nullopt },
+            { a(Kind::Counter, { 50, 50 }, { 50, 50 }) }, std::nullopt },
         { "click opens an empty text box", AnnotationTool::Text, { down({ 50, 50 }), up({ 50, 50 }) },
-          { a(Kind::Text, { 50, 50 }, { 50, 50 }) }, 0 },
+            { a(Kind::Text, { 50, 50 }, { 50, 50 }) }, 0 },
         { "a drag of 3.9 points places nothing", AnnotationTool::Arrow,
-          { down({ 50, 50 }), drag({ 53.9, 50 }), up({ 53.9, 50 }) }, {}, std::nullopt },
-        { "a drag of 4 points places", AnnotationTool::Arrow, { down({ 50, 50 }), drag({ 50, 54 }), up({ 50, 54 }) },
-          { a(Kind::Arrow, { 50, 50 }, { 50, 54 }) }, std::nullopt },
+            { down({ 50, 50 }), drag({ 53.9, 50 }), up({ 53.9, 50 }) }, {}, std::nullopt },
+        { "a drag of 4 points places", AnnotationTool::Arrow,
+            { down({ 50, 50 }), drag({ 50, 54 }), up({ 50, 54 }) },
+            { a(Kind::Arrow, { 50, 50 }, { 50, 54 }) }, std::nullopt },
         { "4 points are 2 pixels at scale 2", AnnotationTool::Rectangle,
-          { down({ 50, 50 }, 1, 2), drag({ 52, 50 }, 2), up({ 52, 50 }, 2) },
-          { a(Kind::Rectangle, { 50, 50 }, { 52, 50 }) }, std::nullopt },
+            { down({ 50, 50 }, 1, 2), drag({ 52, 50 }, 2), up({ 52, 50 }, 2) },
+            { a(Kind::Rectangle, { 50, 50 }, { 52, 50 }) }, std::nullopt },
         { "the release point is not used", AnnotationTool::Highlighter,
-          { down({ 10, 10 }), drag({ 60, 40 }), up({ 90, 90 }) }, { a(Kind::Highlight, { 10, 10 }, { 60, 40 }) },
-          std::nullopt },
+            { down({ 10, 10 }), drag({ 60, 40 }), up({ 90, 90 }) },
+            { a(Kind::Highlight, { 10, 10 }, { 60, 40 }) }, std::nullopt },
         { "the end is clamped into the picture", AnnotationTool::Pixelate,
-          { down({ 150, 50 }), drag({ 300, -40 }), up({ 300, -40 }) },
-          { a(Kind::Pixelate, { 150, 50 }, { 200, 0 }) }, std::nullopt },
+            { down({ 150, 50 }), drag({ 300, -40 }), up({ 300, -40 }) },
+            { a(Kind::Pixelate, { 150, 50 }, { 200, 0 }) }, std::nullopt },
         { "a counter lands where the button is released", AnnotationTool::Counter,
-          { down({ 50, 50 }), drag({ 80, 60 }), up({ 80, 60 }) }, { a(Kind::Counter, { 80, 60 }, { 80, 60 }) },
-          std::nullopt },
+            { down({ 50, 50 }), drag({ 80, 60 }), up({ 80, 60 }) },
+            { a(Kind::Counter, { 80, 60 }, { 80, 60 }) }, std::nullopt },
         { "a text box stays at the press point", AnnotationTool::Text,
-          { down({ 50, 50 }), drag({ 80, 60 }), up({ 80, 60 }) }, { a(Kind::Text, { 50, 50 }, { 50, 50 }) }, 0 },
+            { down({ 50, 50 }), drag({ 80, 60 }), up({ 80, 60 }) }, { a(Kind::Text, { 50, 50 }, { 50, 50 }) },
+            0 },
         { "a press outside the picture does nothing", AnnotationTool::Arrow,
-          { down({ 200, 50 }), drag({ 150, 50 }), up({ 150, 50 }) }, {}, std::nullopt },
+            { down({ 200, 50 }), drag({ 150, 50 }), up({ 150, 50 }) }, {}, std::nullopt },
         { "a new press drops the old drag", AnnotationTool::Arrow,
-          { down({ 10, 10 }), drag({ 90, 90 }), down({ 20, 20 }), up({ 20, 20 }) }, {}, std::nullopt },
+            { down({ 10, 10 }), drag({ 90, 90 }), down({ 20, 20 }), up({ 20, 20 }) }, {}, std::nullopt },
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -216,7 +240,8 @@ TEST(CanvasGesture, PreviewDuringPlacement)
 
 TEST(CanvasGesture, MovingAndReshaping)
 {
-    struct Row {
+    struct Row
+    {
         const char *name;
         QList<Step> steps;
         QPointF expectedStart;
@@ -224,24 +249,24 @@ TEST(CanvasGesture, MovingAndReshaping)
     };
     // The arrow (100, 50)-(180, 50) of textAndArrow().
     const Row rows[] = {
-        { "a drag on the arrow moves it", { down({ 140, 50 }), drag({ 150, 60 }), up({ 150, 60 }) }, { 110, 60 },
-          { 190, 60 } },
+        { "a drag on the arrow moves it", { down({ 140, 50 }), drag({ 150, 60 }), up({ 150, 60 }) },
+            { 110, 60 }, { 190, 60 } },
         { "a move of 3.9 points does nothing", { down({ 140, 50 }), drag({ 140, 53.9 }), up({ 140, 53.9 }) },
-          { 100, 50 }, { 180, 50 } },
+            { 100, 50 }, { 180, 50 } },
         { "the moved end point is clamped into the picture while dragging",
-          { down({ 140, 50 }), drag({ 140, 500 }), up({ 140, 500 }) }, { 100, 100 }, { 180, 100 } },
+            { down({ 140, 50 }), drag({ 140, 500 }), up({ 140, 500 }) }, { 100, 100 }, { 180, 100 } },
         { "a handle keeps its offset from the pointer",
-          { down({ 140, 50 }), up({ 140, 50 }), down({ 178, 52 }), drag({ 150, 82 }), up({ 150, 82 }) },
-          { 100, 50 }, { 152, 80 } },
+            { down({ 140, 50 }), up({ 140, 50 }), down({ 178, 52 }), drag({ 150, 82 }), up({ 150, 82 }) },
+            { 100, 50 }, { 152, 80 } },
         { "a handle is clamped into the picture when applied",
-          { down({ 140, 50 }), up({ 140, 50 }), down({ 180, 50 }), drag({ 300, -20 }), up({ 300, -20 }) },
-          { 100, 50 }, { 200, 0 } },
+            { down({ 140, 50 }), up({ 140, 50 }), down({ 180, 50 }), drag({ 300, -20 }), up({ 300, -20 }) },
+            { 100, 50 }, { 200, 0 } },
         { "a reshape of 3.9 points does nothing",
-          { down({ 140, 50 }), up({ 140, 50 }), down({ 180, 50 }), drag({ 183.9, 50 }), up({ 183.9, 50 }) },
-          { 100, 50 }, { 180, 50 } },
+            { down({ 140, 50 }), up({ 140, 50 }), down({ 180, 50 }), drag({ 183.9, 50 }), up({ 183.9, 50 }) },
+            { 100, 50 }, { 180, 50 } },
         { "a double-click on an arrow is two single presses",
-          { down({ 140, 50 }), up({ 140, 50 }), down({ 140, 50 }, 2), drag({ 140, 60 }), up({ 140, 60 }) },
-          { 100, 60 }, { 180, 60 } },
+            { down({ 140, 50 }), up({ 140, 50 }), down({ 140, 50 }, 2), drag({ 140, 60 }), up({ 140, 60 }) },
+            { 100, 60 }, { 180, 60 } },
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -314,8 +339,9 @@ TEST(CanvasGesture, TextFieldDoubleClickKeepsTheClickSequence)
 {
     AnnotationSession s = withTool(AnnotationTool::Arrow, textAndArrow);
     CanvasGesture gesture;
-    run(gesture, s, { down({ 30, 30 }), up({ 30, 30 }), down({ 30, 30 }, 2), up({ 30, 30 }), textField(2),
-                      down({ 30, 30 }, 3) });
+    run(gesture, s,
+        { down({ 30, 30 }), up({ 30, 30 }), down({ 30, 30 }, 2), up({ 30, 30 }), textField(2),
+            down({ 30, 30 }, 3) });
     EXPECT_EQ(s.editing(), 0);
     run(gesture, s, { down({ 30, 30 }, 1) });
     EXPECT_FALSE(s.editing());
@@ -336,7 +362,8 @@ TEST(CanvasGesture, NewTextBoxRemembersItsClick)
 
 TEST(CanvasGesture, Cursor)
 {
-    struct Row {
+    struct Row
+    {
         const char *name;
         AnnotationTool tool;
         QPointF at;
@@ -347,15 +374,18 @@ TEST(CanvasGesture, Cursor)
     const Row rows[] = {
         { "top-left corner", AnnotationTool::Crop, { 14, 26 }, 1, Cursor::frameResize(Corner::TopLeft) },
         { "top-right corner", AnnotationTool::Crop, { 128, 12 }, 1, Cursor::frameResize(Corner::TopRight) },
-        { "bottom-left corner", AnnotationTool::Crop, { 20, 70 }, 1, Cursor::frameResize(Corner::BottomLeft) },
-        { "bottom-right corner", AnnotationTool::Crop, { 125, 75 }, 1, Cursor::frameResize(Corner::BottomRight) },
+        { "bottom-left corner", AnnotationTool::Crop, { 20, 70 }, 1,
+            Cursor::frameResize(Corner::BottomLeft) },
+        { "bottom-right corner", AnnotationTool::Crop, { 125, 75 }, 1,
+            Cursor::frameResize(Corner::BottomRight) },
         { "left edge", AnnotationTool::Crop, { 25, 45 }, 1, Cursor::of(Shape::ResizeLeftRight) },
         { "right edge", AnnotationTool::Crop, { 120, 45 }, 1, Cursor::of(Shape::ResizeLeftRight) },
         { "bottom edge", AnnotationTool::Crop, { 70, 78 }, 1, Cursor::of(Shape::ResizeUpDown) },
         { "beyond the band of the top edge", AnnotationTool::Crop, { 129, 12 }, 1, Cursor::of(Shape::Arrow) },
         { "tolerance is in points: 4 pixels at scale 2", AnnotationTool::Crop, { 70, 15 }, 2,
-          Cursor::of(Shape::Arrow) },
-        { "at scale 2 within 4 pixels", AnnotationTool::Crop, { 70, 16 }, 2, Cursor::of(Shape::ResizeUpDown) },
+            Cursor::of(Shape::Arrow) },
+        { "at scale 2 within 4 pixels", AnnotationTool::Crop, { 70, 16 }, 2,
+            Cursor::of(Shape::ResizeUpDown) },
         { "inside", AnnotationTool::Crop, { 70, 45 }, 1, Cursor::of(Shape::OpenHand) },
         { "outside", AnnotationTool::Crop, { 170, 45 }, 1, Cursor::of(Shape::Arrow) },
         { "any other tool asks for none", AnnotationTool::Rectangle, { 20, 20 }, 1, std::nullopt },
@@ -371,7 +401,9 @@ TEST(CanvasGesture, Cursor)
 
 TEST(CanvasGesture, CursorDuringDrags)
 {
-    AnnotationSession s = withTool(AnnotationTool::Crop, [](AnnotationSession &x) { cropTo(x, { 20, 20, 100, 50 }); });
+    AnnotationSession s = withTool(AnnotationTool::Crop, [](AnnotationSession &x) {
+        cropTo(x, { 20, 20, 100, 50 });
+    });
     CanvasGesture gesture;
     run(gesture, s, { down({ 70, 45 }) });
     EXPECT_EQ(gesture.cursor(Mouse { { 170, 90 }, 1, 1 }, s), Cursor::of(Shape::ClosedHand));

@@ -8,8 +8,14 @@
 using namespace Qt::StringLiterals;
 
 namespace ColorMath {
-void PrintTo(const RGB &c, std::ostream *os) { *os << "rgb(" << c.r << ", " << c.g << ", " << c.b << ")"; }
-void PrintTo(const HSL &c, std::ostream *os) { *os << "hsl(" << c.h << ", " << c.s << ", " << c.l << ")"; }
+void PrintTo(const RGB &c, std::ostream *os)
+{
+    *os << "rgb(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+void PrintTo(const HSL &c, std::ostream *os)
+{
+    *os << "hsl(" << c.h << ", " << c.s << ", " << c.l << ")";
+}
 }
 
 namespace {
@@ -19,7 +25,8 @@ using ColorMath::RGB;
 
 TEST(ColorMath, HexToRGB)
 {
-    const struct {
+    const struct
+    {
         const char *name;
         QString text;
         std::optional<RGB> expected;
@@ -49,7 +56,8 @@ TEST(ColorMath, HexToRGB)
 
 TEST(ColorMath, RgbToHSL)
 {
-    const struct {
+    const struct
+    {
         RGB rgb;
         HSL expected;
     } rows[] = {

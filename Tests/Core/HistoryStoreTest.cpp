@@ -54,7 +54,9 @@ void writeFile(const QString &path, const QByteArray &bytes)
 
 unsigned fileMode(const QString &path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return 0;
     return info.st_mode & 07777;
@@ -82,7 +84,8 @@ void spin(std::chrono::milliseconds duration)
     loop.exec();
 }
 
-class HistoryStoreTest : public ::testing::Test {
+class HistoryStoreTest : public ::testing::Test
+{
 protected:
     QString path() const { return m_dir.filePath(QStringLiteral("history.json")); }
 
@@ -177,7 +180,8 @@ TEST_F(HistoryStoreTest, MergeKeepsIdAndPinAndTakesDateAndSource)
     EXPECT_EQ(store->items().first().sourceApp, QStringLiteral("Terminal"));
     EXPECT_EQ(store->items().first().createdAt, 45);
     EXPECT_EQ(contents(store->items()),
-        (QStringList { QStringLiteral("hello"), QStringLiteral("other pinned"), QStringLiteral("unpinned") }));
+        (QStringList {
+            QStringLiteral("hello"), QStringLiteral("other pinned"), QStringLiteral("unpinned") }));
 }
 
 TEST_F(HistoryStoreTest, MergeNeedsSameTypeAndCanonicallyEqualContent)
@@ -196,8 +200,9 @@ TEST_F(HistoryStoreTest, MergeNeedsSameTypeAndCanonicallyEqualContent)
 
 TEST_F(HistoryStoreTest, MergeFindsCanonicallyEqualTextWhateverItsCodePoints)
 {
-    // U+212A KELVIN SIGN decomposes to a plain "K", U+037E to ";".
-    const struct {
+    // U+212A KELVIN SIGN decomposes to a plain "K", U+037E to ";", U+1FEF to "`".
+    const struct
+    {
         const char *name;
         QString first;
         QString second;
@@ -206,6 +211,7 @@ TEST_F(HistoryStoreTest, MergeFindsCanonicallyEqualTextWhateverItsCodePoints)
         { "KelvinThenK", QStringLiteral("5 \u212A"), QStringLiteral("5 K"), true },
         { "KThenKelvin", QStringLiteral("5 K"), QStringLiteral("5 \u212A"), true },
         { "GreekQuestionMark", QStringLiteral("a;"), QStringLiteral("a\u037E"), true },
+        { "GraveSingleton", QStringLiteral("\u1FEF x"), QStringLiteral("` x"), true },
         { "PlainTexts", QStringLiteral("5 K"), QStringLiteral("5 k"), false },
         { "AccentIsNotPlain", QStringLiteral("e"), QStringLiteral("\u00e9"), false },
     };
@@ -220,7 +226,8 @@ TEST_F(HistoryStoreTest, MergeFindsCanonicallyEqualTextWhateverItsCodePoints)
 
 TEST_F(HistoryStoreTest, CapEvictsOldestUnpinnedOnly)
 {
-    const struct {
+    const struct
+    {
         const char *name;
         int pinned;
         int unpinned;
@@ -241,7 +248,8 @@ TEST_F(HistoryStoreTest, CapEvictsOldestUnpinnedOnly)
             store.add(clip(QStringLiteral("p%1").arg(i), i, true));
         for (int i = 0; i < row.unpinned; ++i)
             store.add(clip(QStringLiteral("u%1").arg(i), 1000 + i));
-        const ClipItem added = row.addCopyOfExisting ? clip(QStringLiteral("u0"), 5000) : clip(QStringLiteral("new"), 5000);
+        const ClipItem added
+            = row.addCopyOfExisting ? clip(QStringLiteral("u0"), 5000) : clip(QStringLiteral("new"), 5000);
         const QList<ClipItem> evicted = store.add(added);
         ASSERT_EQ(evicted.size(), row.expectedEvicted);
         EXPECT_EQ(store.items().size(), row.expectedSize);
@@ -249,7 +257,8 @@ TEST_F(HistoryStoreTest, CapEvictsOldestUnpinnedOnly)
             EXPECT_TRUE(item.isPinned || item.content != evicted.value(0).content);
         if (row.expectedEvicted == 1) {
             EXPECT_FALSE(evicted.first().isPinned);
-            EXPECT_EQ(evicted.first().content, row.unpinned > 0 ? QStringLiteral("u0") : QStringLiteral("new"));
+            EXPECT_EQ(
+                evicted.first().content, row.unpinned > 0 ? QStringLiteral("u0") : QStringLiteral("new"));
         }
     }
 }
@@ -319,7 +328,8 @@ TEST_F(HistoryStoreTest, RemoveAndRemoveAll)
 TEST_F(HistoryStoreTest, SavedFileRoundTrips)
 {
     auto store = open();
-    ClipItem first = clip(QStringLiteral("/home/user/images/ab.png"), 787654321.123456789, false, ClipType::Image);
+    ClipItem first
+        = clip(QStringLiteral("/home/user/images/ab.png"), 787654321.123456789, false, ClipType::Image);
     first.sourceApp = QStringLiteral("Viewer");
     first.bundleID = QStringLiteral("org.example.Viewer");
     store->add(first);
@@ -340,7 +350,8 @@ TEST_F(HistoryStoreTest, FileIsCompactWithEscapedSlashes)
     store->add(file);
     ASSERT_TRUE(store->save());
     const QByteArray expected = R"([{"content":"\/home\/user\/a b\/c.txt","createdAt":1,"id":")"
-        + file.id.toString(QUuid::WithoutBraces).toUpper().toLatin1() + R"(","isPinned":false,"type":"file"}])";
+        + file.id.toString(QUuid::WithoutBraces).toUpper().toLatin1()
+        + R"(","isPinned":false,"type":"file"}])";
     EXPECT_EQ(readFile(path()), expected);
 }
 
@@ -348,7 +359,8 @@ TEST_F(HistoryStoreTest, FileIsReadableByUserAlone)
 {
     // An existing file readable by others is tightened by the next write too.
     writeFile(path(), "[]");
-    ASSERT_TRUE(QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
+    ASSERT_TRUE(QFile::setPermissions(
+        path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
     auto store = open();
     store->add(clip(QStringLiteral("secret-ish"), 1));
     ASSERT_TRUE(store->save());
@@ -378,7 +390,8 @@ TEST_F(HistoryStoreTest, UndecodableFileLoadsEmptyAndIsKeptAside)
     const auto withRecord = [&](const QJsonObject &record) {
         return QJsonDocument(QJsonArray { clip(QStringLiteral("ok"), 1).toJson(), record }).toJson();
     };
-    const struct {
+    const struct
+    {
         const char *name;
         QByteArray bytes;
     } rows[] = {
@@ -423,7 +436,8 @@ TEST_F(HistoryStoreTest, LoadDecodesRecordsAsClipItemDoes)
 {
     const QByteArray id = "\"id\":\"6F9619FF-8B86-D011-B42D-00C04FC964FF\"";
     const QByteArray rest = "\"type\":\"text\",\"content\":\"x\",\"createdAt\":1.5,\"isPinned\":false";
-    const struct {
+    const struct
+    {
         const char *name;
         QByteArray record;
     } rows[] = {
@@ -438,14 +452,23 @@ TEST_F(HistoryStoreTest, LoadDecodesRecordsAsClipItemDoes)
         { "NumberSource", "{" + id + "," + rest + ",\"bundleID\":3}" },
         { "ExtraKeys", "{" + id + "," + rest + ",\"extra\":[1,{\"a\":null}]}" },
         { "RepeatedKeyLastCounts", "{" + id + "," + rest + ",\"content\":\"second\"}" },
-        { "IntegerDate", "{" + id + ",\"type\":\"code\",\"content\":\"x\",\"createdAt\":12,\"isPinned\":true}" },
-        { "StringDate", "{" + id + ",\"type\":\"code\",\"content\":\"x\",\"createdAt\":\"12\",\"isPinned\":true}" },
-        { "NullContent", "{" + id + ",\"type\":\"code\",\"content\":null,\"createdAt\":1,\"isPinned\":true}" },
+        { "IntegerDate",
+            "{" + id + ",\"type\":\"code\",\"content\":\"x\",\"createdAt\":12,\"isPinned\":true}" },
+        { "StringDate",
+            "{" + id + ",\"type\":\"code\",\"content\":\"x\",\"createdAt\":\"12\",\"isPinned\":true}" },
+        { "NullContent",
+            "{" + id + ",\"type\":\"code\",\"content\":null,\"createdAt\":1,\"isPinned\":true}" },
         { "MissingType", "{" + id + ",\"content\":\"x\",\"createdAt\":1,\"isPinned\":true}" },
-        { "EscapesInContent", "{" + id + ",\"type\":\"text\",\"content\":\"a\\n\\t\\u00e9\\ud83d\\ude00\\/\\u0000\",\"createdAt\":1,\"isPinned\":false}" },
-        { "LoneSurrogateEscape", "{" + id + ",\"type\":\"text\",\"content\":\"a\\ud800b\",\"createdAt\":1,\"isPinned\":false}" },
-        { "RawTabInContent", "{" + id + ",\"type\":\"text\",\"content\":\"a\tb\",\"createdAt\":1,\"isPinned\":false}" },
-        { "InvalidUtf8", "{" + id + ",\"type\":\"text\",\"content\":\"a\xff\",\"createdAt\":1,\"isPinned\":false}" },
+        { "EscapesInContent",
+            "{" + id
+                + ",\"type\":\"text\",\"content\":\"a\\n\\t\\u00e9\\ud83d\\ude00\\/"
+                  "\\u0000\",\"createdAt\":1,\"isPinned\":false}" },
+        { "LoneSurrogateEscape",
+            "{" + id + ",\"type\":\"text\",\"content\":\"a\\ud800b\",\"createdAt\":1,\"isPinned\":false}" },
+        { "RawTabInContent",
+            "{" + id + ",\"type\":\"text\",\"content\":\"a\tb\",\"createdAt\":1,\"isPinned\":false}" },
+        { "InvalidUtf8",
+            "{" + id + ",\"type\":\"text\",\"content\":\"a\xff\",\"createdAt\":1,\"isPinned\":false}" },
         { "NotAnObject", "[]" },
     };
     for (const auto &row : rows) {
@@ -481,12 +504,12 @@ TEST_F(HistoryStoreTest, LoneSurrogateRoundTrips)
 
 TEST_F(HistoryStoreTest, UnreadableFileIsKeptAsideByEveryWritePath)
 {
-    const struct {
+    const struct
+    {
         const char *name;
         std::function<void(JSONHistoryStore &)> write;
     } rows[] = {
-        { "BackgroundSave",
-            [](JSONHistoryStore &store) { store.saveAsync(); } },
+        { "BackgroundSave", [](JSONHistoryStore &store) { store.saveAsync(); } },
         { "Flush",
             [](JSONHistoryStore &store) {
                 store.saveAsync();

@@ -1,7 +1,7 @@
+#include "SmartActions.h"
 #include "ClipItem.h"
 #include "QtPrinters.h"
 #include "SmartActionSymbols.h"
-#include "SmartActions.h"
 
 #include <QTimeZone>
 #include <gtest/gtest.h>
@@ -13,22 +13,24 @@ using namespace Qt::StringLiterals;
 
 void PrintTo(const SmartActionResult &result, std::ostream *os)
 {
-    *os << "{kind " << int(result.effect.kind) << ", \"" << result.effect.payload.toStdString() << "\", toast \""
-        << result.toast.toStdString() << "\"}";
+    *os << "{kind " << int(result.effect.kind) << ", \"" << result.effect.payload.toStdString()
+        << "\", toast \"" << result.toast.toStdString() << "\"}";
 }
 
 namespace {
 
 using Kind = SmartActionEffect::Kind;
 
-struct Expected {
+struct Expected
+{
     QString label;
     Kind kind;
     QString payload;
     QString toast;
 };
 
-struct CatalogueRow {
+struct CatalogueRow
+{
     const char *name;
     QString content;
     std::vector<Expected> actions;
@@ -70,7 +72,8 @@ void checkCatalogue(ClipType type, const std::vector<CatalogueRow> &rows)
             const Expected &expected = row.actions[i];
             SCOPED_TRACE(expected.label.toStdString());
             EXPECT_EQ(actions[qsizetype(i)].run(),
-                (SmartActionResult { SmartActionEffect { expected.kind, expected.payload }, expected.toast }));
+                (SmartActionResult {
+                    SmartActionEffect { expected.kind, expected.payload }, expected.toast }));
         }
     }
 }
@@ -94,50 +97,62 @@ TEST(SmartActions, TextClips)
 {
     const QString json = u"{ \"a\" : 1, \"b\" : 2 }"_s; // 20 characters
     const QString token = u"eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxIiwiYWRtaW4iOnRydWV9.sig"_s;
-    checkCatalogue(ClipType::Text, {
-        { "EpochSeconds", u"1700000000"_s, {
-            { u"Convert to date"_s, Kind::Copy, u"2023-11-14T22:13:20Z"_s, u"Copied 2023-11-14T22:13:20Z"_s },
-            cleanWhitespace(u"1700000000"_s),
-            qrCode(u"1700000000"_s),
-        } },
-        { "HelloWorld", u"hello world"_s, {
-            cleanWhitespace(u"hello world"_s),
-            slugify(u"hello-world"_s),
-            qrCode(u"hello world"_s),
-        } },
-        { "Json", json, {
-            { u"Pretty-print JSON"_s, Kind::Copy, u"{\n  \"a\": 1,\n  \"b\": 2\n}"_s, u"Copied pretty JSON"_s },
-            { u"Minify JSON"_s, Kind::Copy, u"{\"a\":1,\"b\":2}"_s, u"Minified · 20 → 13 chars"_s },
-            cleanWhitespace(json),
-            slugify(u"a-1-b-2"_s),
-            qrCode(json),
-        } },
-        { "Base64", u"aGVsbG8gd29ybGQ="_s, {
-            { u"Decode Base64"_s, Kind::Copy, u"hello world"_s, u"Decoded “hello world”"_s },
-            cleanWhitespace(u"aGVsbG8gd29ybGQ="_s),
-            slugify(u"agvsbg8gd29ybgq"_s),
-            qrCode(u"aGVsbG8gd29ybGQ="_s),
-        } },
-        { "PercentEncoded", u"a%20b"_s, {
-            { u"URL-decode"_s, Kind::Copy, u"a b"_s, u"Decoded “a b”"_s },
-            cleanWhitespace(u"a%20b"_s),
-            slugify(u"a-20b"_s),
-            qrCode(u"a%20b"_s),
-        } },
-        { "Token", token, {
-            { u"Decode JWT payload"_s, Kind::Copy, u"{\n  \"admin\": true,\n  \"sub\": \"1\"\n}"_s,
-                u"Copied JWT payload"_s },
-            { u"Clean whitespace"_s, Kind::Copy, token, u"Cleaned “eyJhbGciOiJIUzI1NiJ9.eyJzdWIiO…”"_s },
-            { u"Slugify"_s, Kind::Copy, u"eyjhbgcioijiuzi1nij9-eyjzdwiioiixiiwiywrtaw4ionrydwv9-sig"_s,
-                u"Copied “eyjhbgcioijiuzi1nij9-eyjzdwiio…”"_s },
-            qrCode(token),
-        } },
-        // The line break inside also rules out a slug.
-        { "WhiteSpaceCollapsed", u"  a \t b\r\n\u00a0c\u2028 "_s, {
-            cleanWhitespace(u"a b c"_s),
-            qrCode(u"  a \t b\r\n\u00a0c\u2028 "_s),
-        } },
-    });
+    checkCatalogue(ClipType::Text,
+        {
+            { "EpochSeconds", u"1700000000"_s,
+                {
+                    { u"Convert to date"_s, Kind::Copy, u"2023-11-14T22:13:20Z"_s,
+                        u"Copied 2023-11-14T22:13:20Z"_s },
+                    cleanWhitespace(u"1700000000"_s),
+                    qrCode(u"1700000000"_s),
+                } },
+            { "HelloWorld", u"hello world"_s,
+                {
+                    cleanWhitespace(u"hello world"_s),
+                    slugify(u"hello-world"_s),
+                    qrCode(u"hello world"_s),
+                } },
+            { "Json", json,
+                {
+                    { u"Pretty-print JSON"_s, Kind::Copy, u"{\n  \"a\": 1,\n  \"b\": 2\n}"_s,
+                        u"Copied pretty JSON"_s },
+                    { u"Minify JSON"_s, Kind::Copy, u"{\"a\":1,\"b\":2}"_s, u"Minified · 20 → 13 chars"_s },
+                    cleanWhitespace(json),
+                    slugify(u"a-1-b-2"_s),
+                    qrCode(json),
+                } },
+            { "Base64", u"aGVsbG8gd29ybGQ="_s,
+                {
+                    { u"Decode Base64"_s, Kind::Copy, u"hello world"_s, u"Decoded “hello world”"_s },
+                    cleanWhitespace(u"aGVsbG8gd29ybGQ="_s),
+                    slugify(u"agvsbg8gd29ybgq"_s),
+                    qrCode(u"aGVsbG8gd29ybGQ="_s),
+                } },
+            { "PercentEncoded", u"a%20b"_s,
+                {
+                    { u"URL-decode"_s, Kind::Copy, u"a b"_s, u"Decoded “a b”"_s },
+                    cleanWhitespace(u"a%20b"_s),
+                    slugify(u"a-20b"_s),
+                    qrCode(u"a%20b"_s),
+                } },
+            { "Token", token,
+                {
+                    { u"Decode JWT payload"_s, Kind::Copy, u"{\n  \"admin\": true,\n  \"sub\": \"1\"\n}"_s,
+                        u"Copied JWT payload"_s },
+                    { u"Clean whitespace"_s, Kind::Copy, token,
+                        u"Cleaned “eyJhbGciOiJIUzI1NiJ9.eyJzdWIiO…”"_s },
+                    { u"Slugify"_s, Kind::Copy,
+                        u"eyjhbgcioijiuzi1nij9-eyjzdwiioiixiiwiywrtaw4ionrydwv9-sig"_s,
+                        u"Copied “eyjhbgcioijiuzi1nij9-eyjzdwiio…”"_s },
+                    qrCode(token),
+                } },
+            // The line break inside also rules out a slug.
+            { "WhiteSpaceCollapsed", u"  a \t b\r\n\u00a0c\u2028 "_s,
+                {
+                    cleanWhitespace(u"a b c"_s),
+                    qrCode(u"  a \t b\r\n\u00a0c\u2028 "_s),
+                } },
+        });
 }
 
 TEST(SmartActions, ExcerptIsThirtyCharacters)
@@ -155,7 +170,8 @@ TEST(SmartActions, ExcerptIsThirtyCharacters)
     // Characters, not UTF-16 units: a family emoji is one character.
     const QString family = u"\U0001F468\u200d\U0001F469\u200d\U0001F467"_s;
     const QString emoji = QString(29, u'x') + family + u"yz"_s;
-    EXPECT_EQ(actionsOf(ClipType::Text, emoji)[0].run().toast, u"Cleaned “"_s + QString(29, u'x') + family + u"…”"_s);
+    EXPECT_EQ(actionsOf(ClipType::Text, emoji)[0].run().toast,
+        u"Cleaned “"_s + QString(29, u'x') + family + u"…”"_s);
 
     EXPECT_EQ(actionsOf(ClipType::Text, u" \n "_s)[0].run(),
         (SmartActionResult { SmartActionEffect { Kind::Copy, QString() }, u"Cleaned “”"_s }));
@@ -214,77 +230,101 @@ TEST(SmartActions, LinkClips)
     const QString clean = u"https://example.com/p?id=7"_s;
     const QString bare = u"www.example.com/x"_s;
     const QString written = u"https://user:pw@WWW.Example.COM:8080/x"_s;
-    checkCatalogue(ClipType::Link, {
-        { "Tracked", tracked, {
-            { u"Strip trackers"_s, Kind::Copy, u"https://example.com/p"_s, u"Removed tracking params"_s },
-            openLink(tracked, u"example.com"_s),
-            markdown(tracked),
-            copyDomain(u"example.com"_s),
-            qrCode(tracked),
-        } },
-        { "Clean", clean, {
-            openLink(clean, u"example.com"_s), markdown(clean), copyDomain(u"example.com"_s), qrCode(clean),
-        } },
-        { "NoScheme", bare, { openLink(bare, bare), markdown(bare), copyDomain(bare), qrCode(bare) } },
-        // The host as written: without user, password and port, letter case kept.
-        { "HostAsWritten", written, {
-            openLink(written, u"WWW.Example.COM"_s), markdown(written), copyDomain(u"WWW.Example.COM"_s),
-            qrCode(written),
-        } },
-        { "Ipv6", u"http://[::1]:8080/"_s, {
-            openLink(u"http://[::1]:8080/"_s, u"::1"_s), markdown(u"http://[::1]:8080/"_s),
-            copyDomain(u"::1"_s), qrCode(u"http://[::1]:8080/"_s),
-        } },
-        // A link copied with a line feed after it still opens, strips and shows its host.
-        { "SurroundingWhiteSpace", u"  "_s + tracked + u"\n"_s, {
-            { u"Strip trackers"_s, Kind::Copy, u"https://example.com/p"_s, u"Removed tracking params"_s },
-            openLink(tracked, u"example.com"_s),
-            markdown(tracked),
-            copyDomain(u"example.com"_s),
-            qrCode(tracked),
-        } },
-    });
+    checkCatalogue(ClipType::Link,
+        {
+            { "Tracked", tracked,
+                {
+                    { u"Strip trackers"_s, Kind::Copy, u"https://example.com/p"_s,
+                        u"Removed tracking params"_s },
+                    openLink(tracked, u"example.com"_s),
+                    markdown(tracked),
+                    copyDomain(u"example.com"_s),
+                    qrCode(tracked),
+                } },
+            { "Clean", clean,
+                {
+                    openLink(clean, u"example.com"_s),
+                    markdown(clean),
+                    copyDomain(u"example.com"_s),
+                    qrCode(clean),
+                } },
+            { "NoScheme", bare, { openLink(bare, bare), markdown(bare), copyDomain(bare), qrCode(bare) } },
+            // The host as written: without user, password and port, letter case kept.
+            { "HostAsWritten", written,
+                {
+                    openLink(written, u"WWW.Example.COM"_s),
+                    markdown(written),
+                    copyDomain(u"WWW.Example.COM"_s),
+                    qrCode(written),
+                } },
+            { "Ipv6", u"http://[::1]:8080/"_s,
+                {
+                    openLink(u"http://[::1]:8080/"_s, u"::1"_s),
+                    markdown(u"http://[::1]:8080/"_s),
+                    copyDomain(u"::1"_s),
+                    qrCode(u"http://[::1]:8080/"_s),
+                } },
+            // A link copied with a line feed after it still opens, strips and shows its host.
+            { "SurroundingWhiteSpace", u"  "_s + tracked + u"\n"_s,
+                {
+                    { u"Strip trackers"_s, Kind::Copy, u"https://example.com/p"_s,
+                        u"Removed tracking params"_s },
+                    openLink(tracked, u"example.com"_s),
+                    markdown(tracked),
+                    copyDomain(u"example.com"_s),
+                    qrCode(tracked),
+                } },
+        });
 }
 
 TEST(SmartActions, ImageClips)
 {
     const QString name40 = QString(36, u'n') + u".png"_s;
-    checkCatalogue(ClipType::Image, {
-        { "ShortName", u"/x/images/ab12.png"_s, {
-            { u"Copy text (OCR)"_s, Kind::RecognizeText, u"/x/images/ab12.png"_s, u"Reading text …"_s },
-            { u"Save to Desktop"_s, Kind::CopyFileToDesktop, u"/x/images/ab12.png"_s, u"Saved “ab12.png” to Desktop"_s },
-            { u"Copy filename"_s, Kind::Copy, u"ab12.png"_s, u"Copied “ab12.png”"_s },
-        } },
-        { "LongName", u"/x/"_s + name40, {
-            { u"Copy text (OCR)"_s, Kind::RecognizeText, u"/x/"_s + name40, u"Reading text …"_s },
-            { u"Save to Desktop"_s, Kind::CopyFileToDesktop, u"/x/"_s + name40,
-                u"Saved “"_s + QString(30, u'n') + u"…” to Desktop"_s },
-            { u"Copy filename"_s, Kind::Copy, name40, u"Copied “"_s + QString(30, u'n') + u"…”"_s },
-        } },
-    });
+    checkCatalogue(ClipType::Image,
+        {
+            { "ShortName", u"/x/images/ab12.png"_s,
+                {
+                    { u"Copy text (OCR)"_s, Kind::RecognizeText, u"/x/images/ab12.png"_s,
+                        u"Reading text …"_s },
+                    { u"Save to Desktop"_s, Kind::CopyFileToDesktop, u"/x/images/ab12.png"_s,
+                        u"Saved “ab12.png” to Desktop"_s },
+                    { u"Copy filename"_s, Kind::Copy, u"ab12.png"_s, u"Copied “ab12.png”"_s },
+                } },
+            { "LongName", u"/x/"_s + name40,
+                {
+                    { u"Copy text (OCR)"_s, Kind::RecognizeText, u"/x/"_s + name40, u"Reading text …"_s },
+                    { u"Save to Desktop"_s, Kind::CopyFileToDesktop, u"/x/"_s + name40,
+                        u"Saved “"_s + QString(30, u'n') + u"…” to Desktop"_s },
+                    { u"Copy filename"_s, Kind::Copy, name40, u"Copied “"_s + QString(30, u'n') + u"…”"_s },
+                } },
+        });
 }
 
 TEST(SmartActions, ColorClips)
 {
-    checkCatalogue(ClipType::Color, {
-        { "Orange", u"#ff8000"_s, {
-            { u"Copy RGB"_s, Kind::Copy, u"rgb(255, 128, 0)"_s, u"Copied rgb(255, 128, 0)"_s },
-            { u"Copy HSL"_s, Kind::Copy, u"hsl(30, 100%, 50%)"_s, u"Copied hsl(30, 100%, 50%)"_s },
-            { u"Copy SwiftUI Color"_s, Kind::Copy, u"Color(red: 1.000, green: 0.502, blue: 0.000)"_s,
-                u"Copied Color literal"_s },
-        } },
-        { "UnparsableIsBlack", u"#zz"_s, {
-            { u"Copy RGB"_s, Kind::Copy, u"rgb(0, 0, 0)"_s, u"Copied rgb(0, 0, 0)"_s },
-            { u"Copy HSL"_s, Kind::Copy, u"hsl(0, 0%, 0%)"_s, u"Copied hsl(0, 0%, 0%)"_s },
-            { u"Copy SwiftUI Color"_s, Kind::Copy, u"Color(red: 0.000, green: 0.000, blue: 0.000)"_s,
-                u"Copied Color literal"_s },
-        } },
-    });
+    checkCatalogue(ClipType::Color,
+        {
+            { "Orange", u"#ff8000"_s,
+                {
+                    { u"Copy RGB"_s, Kind::Copy, u"rgb(255, 128, 0)"_s, u"Copied rgb(255, 128, 0)"_s },
+                    { u"Copy HSL"_s, Kind::Copy, u"hsl(30, 100%, 50%)"_s, u"Copied hsl(30, 100%, 50%)"_s },
+                    { u"Copy SwiftUI Color"_s, Kind::Copy, u"Color(red: 1.000, green: 0.502, blue: 0.000)"_s,
+                        u"Copied Color literal"_s },
+                } },
+            { "UnparsableIsBlack", u"#zz"_s,
+                {
+                    { u"Copy RGB"_s, Kind::Copy, u"rgb(0, 0, 0)"_s, u"Copied rgb(0, 0, 0)"_s },
+                    { u"Copy HSL"_s, Kind::Copy, u"hsl(0, 0%, 0%)"_s, u"Copied hsl(0, 0%, 0%)"_s },
+                    { u"Copy SwiftUI Color"_s, Kind::Copy, u"Color(red: 0.000, green: 0.000, blue: 0.000)"_s,
+                        u"Copied Color literal"_s },
+                } },
+        });
 }
 
 Expected fenced(const QString &code)
 {
-    return { u"Copy fenced code"_s, Kind::Copy, u"```\n"_s + code + u"\n```"_s, u"Copied fenced code block"_s };
+    return { u"Copy fenced code"_s, Kind::Copy, u"```\n"_s + code + u"\n```"_s,
+        u"Copied fenced code block"_s };
 }
 
 TEST(SmartActions, CodeClips)
@@ -293,48 +333,59 @@ TEST(SmartActions, CodeClips)
     const QString json = u"{\"b\": [1, 2], \"a\": null}"_s;
     const QString c = u"int main() {\n    return 0;\n}"_s;
     const QString tricky = u"a\"b\r\nc\\d\te"_s;
-    checkCatalogue(ClipType::Code, {
-        { "Xml", xml, {
-            { u"Format"_s, Kind::Copy, u"<a>\n  <b>t</b>\n</a>"_s, u"Formatted · copied"_s },
-            fenced(xml),
-            { u"Minify"_s, Kind::Copy, xml, u"Minified · 15 → 15 chars"_s },
-            { u"Escape as string literal"_s, Kind::Copy, u"\"<a><b>t</b></a>\""_s, u"Copied as string literal"_s },
-        } },
-        { "Json", json, {
-            { u"Format"_s, Kind::Copy, u"{\n  \"a\": null,\n  \"b\": [\n    1,\n    2\n  ]\n}"_s,
-                u"Formatted · copied"_s },
-            fenced(json),
-            { u"Minify"_s, Kind::Copy, json, u"Minified · 24 → 24 chars"_s },
-            { u"Escape as string literal"_s, Kind::Copy, u"\"{\\\"b\\\": [1, 2], \\\"a\\\": null}\""_s,
-                u"Copied as string literal"_s },
-        } },
-        { "Neither", c, {
-            fenced(c),
-            { u"Minify"_s, Kind::Copy, u"int main() { return 0; }"_s, u"Minified · 28 → 24 chars"_s },
-            { u"Escape as string literal"_s, Kind::Copy, u"\"int main() {\\n    return 0;\\n}\""_s,
-                u"Copied as string literal"_s },
-        } },
-        { "Escapes", tricky, {
-            fenced(tricky),
-            { u"Minify"_s, Kind::Copy, u"a\"b c\\d e"_s, u"Minified · 9 → 9 chars"_s },
-            { u"Escape as string literal"_s, Kind::Copy, u"\"a\\\"b\\r\\nc\\\\d\\te\""_s, u"Copied as string literal"_s },
-        } },
-    });
+    checkCatalogue(ClipType::Code,
+        {
+            { "Xml", xml,
+                {
+                    { u"Format"_s, Kind::Copy, u"<a>\n  <b>t</b>\n</a>"_s, u"Formatted · copied"_s },
+                    fenced(xml),
+                    { u"Minify"_s, Kind::Copy, xml, u"Minified · 15 → 15 chars"_s },
+                    { u"Escape as string literal"_s, Kind::Copy, u"\"<a><b>t</b></a>\""_s,
+                        u"Copied as string literal"_s },
+                } },
+            { "Json", json,
+                {
+                    { u"Format"_s, Kind::Copy, u"{\n  \"a\": null,\n  \"b\": [\n    1,\n    2\n  ]\n}"_s,
+                        u"Formatted · copied"_s },
+                    fenced(json),
+                    { u"Minify"_s, Kind::Copy, json, u"Minified · 24 → 24 chars"_s },
+                    { u"Escape as string literal"_s, Kind::Copy,
+                        u"\"{\\\"b\\\": [1, 2], \\\"a\\\": null}\""_s, u"Copied as string literal"_s },
+                } },
+            { "Neither", c,
+                {
+                    fenced(c),
+                    { u"Minify"_s, Kind::Copy, u"int main() { return 0; }"_s, u"Minified · 28 → 24 chars"_s },
+                    { u"Escape as string literal"_s, Kind::Copy, u"\"int main() {\\n    return 0;\\n}\""_s,
+                        u"Copied as string literal"_s },
+                } },
+            { "Escapes", tricky,
+                {
+                    fenced(tricky),
+                    { u"Minify"_s, Kind::Copy, u"a\"b c\\d e"_s, u"Minified · 9 → 9 chars"_s },
+                    { u"Escape as string literal"_s, Kind::Copy, u"\"a\\\"b\\r\\nc\\\\d\\te\""_s,
+                        u"Copied as string literal"_s },
+                } },
+        });
 }
 
 TEST(SmartActions, FileClips)
 {
-    checkCatalogue(ClipType::File, {
-        { "Report", u"/Users/me/report.pdf"_s, {
-            { u"Copy path"_s, Kind::Copy, u"/Users/me/report.pdf"_s, u"Copied path"_s },
-            { u"Copy shell-escaped path"_s, Kind::Copy, u"/Users/me/report.pdf"_s, u"Copied shell-safe path"_s },
-            { u"Copy filename"_s, Kind::Copy, u"report.pdf"_s, u"Copied “report.pdf”"_s },
-            { u"Reveal in File Manager"_s, Kind::RevealInFinder, u"/Users/me/report.pdf"_s,
-                u"Revealing in File Manager …"_s },
-        } },
-    });
+    checkCatalogue(ClipType::File,
+        {
+            { "Report", u"/Users/me/report.pdf"_s,
+                {
+                    { u"Copy path"_s, Kind::Copy, u"/Users/me/report.pdf"_s, u"Copied path"_s },
+                    { u"Copy shell-escaped path"_s, Kind::Copy, u"/Users/me/report.pdf"_s,
+                        u"Copied shell-safe path"_s },
+                    { u"Copy filename"_s, Kind::Copy, u"report.pdf"_s, u"Copied “report.pdf”"_s },
+                    { u"Reveal in File Manager"_s, Kind::RevealInFinder, u"/Users/me/report.pdf"_s,
+                        u"Revealing in File Manager …"_s },
+                } },
+        });
 
-    const struct {
+    const struct
+    {
         const char *name;
         QString path;
         QString escaped;
@@ -363,8 +414,10 @@ TEST(SmartActions, FileClips)
 TEST(SmartActions, DateFollowsTheTimeZone)
 {
     const ClipItem item = clip(ClipType::Text, u"1700000000"_s);
-    EXPECT_EQ(SmartActions::actions(item, QTimeZone(3600))[0].run().effect.payload, u"2023-11-14T23:13:20+01:00"_s);
-    EXPECT_EQ(SmartActions::actions(item)[0].run(), SmartActions::actions(item, QTimeZone::systemTimeZone())[0].run());
+    EXPECT_EQ(
+        SmartActions::actions(item, QTimeZone(3600))[0].run().effect.payload, u"2023-11-14T23:13:20+01:00"_s);
+    EXPECT_EQ(SmartActions::actions(item)[0].run(),
+        SmartActions::actions(item, QTimeZone::systemTimeZone())[0].run());
 }
 
 // One clip per type that offers every action of its type.
@@ -463,7 +516,8 @@ TEST(SmartActionSymbols, UnknownLabels)
     for (const QString &label : { u"qr code"_s, u"QR code "_s, QString(), u"Reveal in Finder"_s })
         EXPECT_EQ(SmartActionSymbols::name(label), u"doc.on.doc"_s) << label.toStdString();
     EXPECT_EQ(SmartActionSymbols::name(u"Minify"_s), SmartActionSymbols::name(u"Minify JSON"_s));
-    EXPECT_EQ(SmartActionSymbols::name(u"Copy as Markdown"_s), SmartActionSymbols::name(u"Copy fenced code"_s));
+    EXPECT_EQ(
+        SmartActionSymbols::name(u"Copy as Markdown"_s), SmartActionSymbols::name(u"Copy fenced code"_s));
 }
 
 }

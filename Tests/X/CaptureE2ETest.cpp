@@ -91,9 +91,9 @@ protected:
     // Another program's copy: xclip owns the clipboard with one target until the next copy.
     void xclipCopy(const QString &target, const QByteArray &data)
     {
-        QProcess *xclip = captureSession().start(
-            QStringLiteral("xclip"),
-            { QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"), target, QStringLiteral("-quiet") });
+        QProcess *xclip = captureSession().start(QStringLiteral("xclip"),
+            { QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"), target,
+                QStringLiteral("-quiet") });
         ASSERT_TRUE(xclip);
         xclip->write(data);
         xclip->closeWriteChannel();
@@ -105,7 +105,8 @@ protected:
     {
         QProcess *helper = captureSession().start(concealedCopyPath, arguments, env);
         ASSERT_TRUE(helper);
-        ASSERT_TRUE(processUntil([&] { return helper->canReadLine() || helper->state() != QProcess::Running; }, 10000));
+        ASSERT_TRUE(processUntil(
+            [&] { return helper->canReadLine() || helper->state() != QProcess::Running; }, 10000));
         ASSERT_EQ(helper->readLine(), QByteArray("ready\n")) << helper->readAllStandardError().toStdString();
     }
 
@@ -114,7 +115,8 @@ protected:
     {
         auto quillbox = std::make_unique<Quillbox>(dataHome());
         EXPECT_TRUE(quillbox->isRunning());
-        EXPECT_TRUE(quillbox->waitForLog("quillbox.capture: watching the clipboard")) << quillbox->log().toStdString();
+        EXPECT_TRUE(quillbox->waitForLog("quillbox.capture: watching the clipboard"))
+            << quillbox->log().toStdString();
         return quillbox;
     }
 
@@ -152,7 +154,8 @@ TEST_F(CaptureE2ETest, CapturesEachKindOfCopyAndSkipsWhatMustNotBeKept)
     const QByteArray uriList = QUrl::fromLocalFile(firstFile).toEncoded() + "\r\n"
         + QUrl::fromLocalFile(secondFile).toEncoded() + "\r\n";
 
-    struct Copy {
+    struct Copy
+    {
         const char *name;
         std::function<void()> make;
     };
@@ -165,15 +168,15 @@ TEST_F(CaptureE2ETest, CapturesEachKindOfCopyAndSkipsWhatMustNotBeKept)
         { "picture", [&] { xclipCopy(QStringLiteral("image/png"), pictureFile.readAll()); } },
         { "two files", [&] { xclipCopy(QStringLiteral("text/uri-list"), uriList); } },
         { "concealed text",
-          [&] {
-              helperCopy({ QStringLiteral("--marker"), QStringLiteral("org.nspasteboard.ConcealedType"),
-                           QStringLiteral("hunter2") });
-          } },
+            [&] {
+                helperCopy({ QStringLiteral("--marker"), QStringLiteral("org.nspasteboard.ConcealedType"),
+                    QStringLiteral("hunter2") });
+            } },
         { "password manager's secret",
-          [&] {
-              helperCopy({ QStringLiteral("--marker"), QStringLiteral("x-kde-passwordManagerHint=secret"),
-                           QStringLiteral("s3cr3t") });
-          } },
+            [&] {
+                helperCopy({ QStringLiteral("--marker"), QStringLiteral("x-kde-passwordManagerHint=secret"),
+                    QStringLiteral("s3cr3t") });
+            } },
     };
     int handled = quillbox->handledChanges();
     for (const Copy &copy : copies) {
@@ -184,7 +187,8 @@ TEST_F(CaptureE2ETest, CapturesEachKindOfCopyAndSkipsWhatMustNotBeKept)
 
     ASSERT_TRUE(quillbox->waitForHistorySize(6)) << quillbox->log().toStdString();
     const QJsonArray history = quillbox->history();
-    struct Expected {
+    struct Expected
+    {
         QString content;
         QString type;
     };
@@ -214,8 +218,8 @@ TEST_F(CaptureE2ETest, CapturesEachKindOfCopyAndSkipsWhatMustNotBeKept)
     ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
     const QByteArray storedBytes = stored.readAll();
     EXPECT_EQ(pictures.first(),
-              QString::fromLatin1(QCryptographicHash::hash(storedBytes, QCryptographicHash::Sha256).toHex())
-                  + QStringLiteral(".png"));
+        QString::fromLatin1(QCryptographicHash::hash(storedBytes, QCryptographicHash::Sha256).toHex())
+            + QStringLiteral(".png"));
     EXPECT_EQ(QImage::fromData(storedBytes, "png").convertToFormat(QImage::Format_RGB32), picture);
 
     const QByteArray log = quillbox->log();
@@ -229,15 +233,18 @@ TEST_F(CaptureE2ETest, RecordsTheApplicationInFront)
     ASSERT_TRUE(QDir().mkpath(applications));
     QFile entry(applications + QStringLiteral("/quillbox-probe.desktop"));
     ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
-    entry.write("[Desktop Entry]\nType=Application\nName=Quillbox Probe\nExec=true\nStartupWMClass=QuillboxProbe\n");
+    entry.write(
+        "[Desktop Entry]\nType=Application\nName=Quillbox Probe\nExec=true\nStartupWMClass=QuillboxProbe\n");
     entry.close();
 
     const auto quillbox = startQuillbox();
     ASSERT_TRUE(quillbox && quillbox->isRunning());
     const int handled = quillbox->handledChanges();
-    helperCopy({ QStringLiteral("--window"), QStringLiteral("QuillboxProbe"), QStringLiteral("from the probe") });
+    helperCopy(
+        { QStringLiteral("--window"), QStringLiteral("QuillboxProbe"), QStringLiteral("from the probe") });
     ASSERT_TRUE(quillbox->waitForHandledChanges(handled + 1)) << quillbox->log().toStdString();
-    helperCopy({ QStringLiteral("--window"), QStringLiteral("UnknownProbe"), QStringLiteral("from elsewhere") });
+    helperCopy(
+        { QStringLiteral("--window"), QStringLiteral("UnknownProbe"), QStringLiteral("from elsewhere") });
     ASSERT_TRUE(quillbox->waitForHandledChanges(handled + 2)) << quillbox->log().toStdString();
 
     ASSERT_TRUE(quillbox->waitForHistorySize(2)) << quillbox->log().toStdString();
@@ -266,6 +273,6 @@ TEST_F(CaptureE2ETest, ACopyJustBeforeATerminationSignalIsSaved)
         EXPECT_EQ(quillbox->process()->exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(quillbox->process()->exitCode(), 0);
         EXPECT_EQ(recordWithContent(quillbox->history(), text).value(QLatin1String("type")).toString(),
-                  QStringLiteral("text"));
+            QStringLiteral("text"));
     }
 }

@@ -10,9 +10,9 @@
 
 #include "X11Windows.h"
 
+#include <QClipboard>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
-#include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QRasterWindow>
@@ -23,10 +23,10 @@ int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;
-    const QCommandLineOption windowOption(QStringLiteral("window"), QStringLiteral("WM_CLASS class"),
-                                          QStringLiteral("class"));
-    const QCommandLineOption markerOption(QStringLiteral("marker"), QStringLiteral("marker format[=data]"),
-                                          QStringLiteral("format"));
+    const QCommandLineOption windowOption(
+        QStringLiteral("window"), QStringLiteral("WM_CLASS class"), QStringLiteral("class"));
+    const QCommandLineOption markerOption(
+        QStringLiteral("marker"), QStringLiteral("marker format[=data]"), QStringLiteral("format"));
     parser.addOption(windowOption);
     parser.addOption(markerOption);
     parser.addPositionalArgument(QStringLiteral("text"), QStringLiteral("the text to copy"));
@@ -40,7 +40,8 @@ int main(int argc, char **argv)
             if (parser.isSet(markerOption)) {
                 const QString marker = parser.value(markerOption);
                 const qsizetype eq = marker.indexOf(QLatin1Char('='));
-                mime->setData(eq < 0 ? marker : marker.left(eq), eq < 0 ? QByteArray("1") : marker.mid(eq + 1).toUtf8());
+                mime->setData(eq < 0 ? marker : marker.left(eq),
+                    eq < 0 ? QByteArray("1") : marker.mid(eq + 1).toUtf8());
             }
             QGuiApplication::clipboard()->setMimeData(mime, QClipboard::Clipboard);
         }

@@ -67,8 +67,8 @@ KeyTargetWindow::~KeyTargetWindow()
 void KeyTargetWindow::waitUntilUnmanaged()
 {
     const char name[] = "_NET_CLIENT_LIST";
-    xcb_intern_atom_reply_t *atom
-        = xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, true, sizeof name - 1, name), nullptr);
+    xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
+        m_connection, xcb_intern_atom(m_connection, true, sizeof name - 1, name), nullptr);
     const xcb_atom_t clientList = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
     std::free(atom);
     if (clientList == XCB_ATOM_NONE)
@@ -77,8 +77,8 @@ void KeyTargetWindow::waitUntilUnmanaged()
     QElapsedTimer waited;
     waited.start();
     while (!waited.hasExpired(2000)) {
-        xcb_get_property_reply_t *reply = xcb_get_property_reply(
-            m_connection, xcb_get_property(m_connection, false, root, clientList, XCB_ATOM_WINDOW, 0, 1024), nullptr);
+        xcb_get_property_reply_t *reply = xcb_get_property_reply(m_connection,
+            xcb_get_property(m_connection, false, root, clientList, XCB_ATOM_WINDOW, 0, 1024), nullptr);
         bool listed = false;
         if (reply && reply->format == 32) {
             const auto *windows = static_cast<const xcb_window_t *>(xcb_get_property_value(reply));

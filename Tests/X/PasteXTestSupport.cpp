@@ -50,10 +50,9 @@ bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
 bool makeActive(const KeyTargetWindow &window)
 {
     X11Windows windows;
-    const auto isActive = [&] {
-        return windows.activeWindow() == window.id() && XProbe::inputFocus() == window.id();
-    };
-    if (waitUntil(isActive, 1500))
+    const auto isActive
+        = [&] { return windows.activeWindow() == window.id() && XProbe::inputFocus() == window.id(); };
+    if (waitUntil(isActive, 500))
         return true;
     windows.activate(window.id());
     return waitUntil(isActive, 1500);

@@ -24,8 +24,8 @@ namespace {
 QByteArray readWithXclip(const QString &target)
 {
     return runServing(QStringLiteral("xclip"),
-                      { QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
-                        QStringLiteral("-t"), target });
+        { QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
+            QStringLiteral("-t"), target });
 }
 
 QByteArray samplePng()
@@ -92,10 +92,9 @@ TEST_F(SystemClipboardXTest, OwnWritesAreNeverCapturedButTheNextCopyIs)
     EXPECT_TRUE(store.items().isEmpty());
 
     // Another program takes the clipboard from the program.
-    QProcess *xclip = captureSession().start(
-        QStringLiteral("xclip"),
-        { QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"), QStringLiteral("UTF8_STRING"),
-          QStringLiteral("-quiet") });
+    QProcess *xclip = captureSession().start(QStringLiteral("xclip"),
+        { QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
+            QStringLiteral("UTF8_STRING"), QStringLiteral("-quiet") });
     ASSERT_TRUE(xclip);
     xclip->write("copied elsewhere");
     xclip->closeWriteChannel();
@@ -109,14 +108,14 @@ TEST_F(SystemClipboardXTest, FormatsLeaveOutTheProtocolTargets)
 {
     clipboard.writePng(samplePng());
     // Read as another program's contents would be: through a fresh owner.
-    QProcess *xclip = captureSession().start(
-        QStringLiteral("xclip"),
-        { QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"), QStringLiteral("text/uri-list"),
-          QStringLiteral("-quiet") });
+    QProcess *xclip = captureSession().start(QStringLiteral("xclip"),
+        { QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
+            QStringLiteral("text/uri-list"), QStringLiteral("-quiet") });
     ASSERT_TRUE(xclip);
     xclip->write("file:///tmp/x\r\n");
     xclip->closeWriteChannel();
-    ASSERT_TRUE(processUntil([&] { return !clipboard.isOwnedByProgram() && !clipboard.formats().isEmpty(); }, 5000));
+    ASSERT_TRUE(
+        processUntil([&] { return !clipboard.isOwnedByProgram() && !clipboard.formats().isEmpty(); }, 5000));
     EXPECT_EQ(clipboard.formats(), QStringList { QStringLiteral("text/uri-list") });
     EXPECT_EQ(clipboard.text(), std::nullopt);
     captureSession().stop(xclip);

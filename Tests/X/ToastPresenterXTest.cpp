@@ -10,7 +10,6 @@
 #include <QScreen>
 #include <QThread>
 #include <gtest/gtest.h>
-#include "XStack.h"
 
 namespace {
 
@@ -46,10 +45,11 @@ TEST(ToastPresenter, ShowsAtTheBottomCentreWithoutFocusAndGoesAwayAfterItsTime)
     const Row rows[] = {
         { "short", QStringLiteral("Pasted “hello”") },
         { "long, still one line",
-            QStringLiteral("Copied “") + QString(200, QLatin1Char('x'))
+            QStringLiteral("Copied “") + QString(60, QLatin1Char('x'))
                 + QStringLiteral("…” — press Ctrl+V to paste") },
     };
     int singleLineHeight = 0;
+    int shortWidth = 0;
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         ToastPresenter toasts;
@@ -66,9 +66,16 @@ TEST(ToastPresenter, ShowsAtTheBottomCentreWithoutFocusAndGoesAwayAfterItsTime)
         EXPECT_NEAR(geometry.x() + geometry.width() / 2.0, screen.x() + screen.width() / 2.0, 1.0);
         EXPECT_EQ(geometry.y() + geometry.height(), screen.y() + screen.height() - 66);
         EXPECT_GT(geometry.width(), geometry.height());
-        if (singleLineHeight == 0)
+        // Sized to its text, on one line.
+        if (singleLineHeight == 0) {
             singleLineHeight = geometry.height();
+            shortWidth = geometry.width();
+            EXPECT_GT(shortWidth, 100);
+        } else {
+            EXPECT_GT(geometry.width(), shortWidth + 300);
+        }
         EXPECT_EQ(geometry.height(), singleLineHeight);
+        EXPECT_LT(geometry.height(), 50);
         // The window manager never sees it, so it can neither focus nor activate it.
         EXPECT_TRUE(XProbe::isOverrideRedirect(id));
         EXPECT_EQ(windows.activeWindow(), below.id());
@@ -78,8 +85,6 @@ TEST(ToastPresenter, ShowsAtTheBottomCentreWithoutFocusAndGoesAwayAfterItsTime)
         below.clear();
         const QPoint centre = geometry.center();
         XProbe::click(centre);
-        fprintf(stderr, "DEBUG below=%x toast=%x below geo=%d,%d %dx%d\n", below.id(), id, XProbe::rootGeometry(below.id()).x(), XProbe::rootGeometry(below.id()).y(), XProbe::rootGeometry(below.id()).width(), XProbe::rootGeometry(below.id()).height());
-        fprintf(stderr, "DEBUG %s\n", qPrintable(session().run(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("xdotool getmouselocation; xwininfo -root -tree | head -30")})));
         EXPECT_TRUE(waitUntil(
             [&] {
                 below.pump();

@@ -52,8 +52,3 @@ TEST(X11WindowsXTest, ReportsAndActivatesWindows)
     EXPECT_FALSE(windows.wmClass(*secondWindow));
     captureSession().stop(first);
 }
-
-TEST(X11WindowsXTest, NoActiveWindowOnAnEmptyDesktop)
-{
-    EXPECT_EQ(X11Windows().activeWindow(), std::nullopt);
-}

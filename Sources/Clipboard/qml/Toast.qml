@@ -7,34 +7,32 @@ Rectangle {
 
     property string message
 
-    implicitWidth: row.implicitWidth + 14 + 16
-    implicitHeight: row.implicitHeight + 10 + 10
+    implicitWidth: 14 + symbol.implicitWidth + 10 + label.implicitWidth + 16
+    implicitHeight: 10 + Math.max(symbol.implicitHeight, label.implicitHeight) + 10
     radius: 12
     color: Theme.backdropRaised
     border.color: Theme.hair
     border.width: 1
 
-    Row {
-        id: row
+    Symbol {
+        id: symbol
 
         x: 14
-        y: 10
-        spacing: 10
+        anchors.verticalCenter: parent.verticalCenter
+        name: "checkmark.circle.fill"
+        size: 15
+        font.weight: Font.DemiBold
+        color: Theme.success
+    }
 
-        Symbol {
-            anchors.verticalCenter: parent.verticalCenter
-            name: "checkmark.circle.fill"
-            size: 15
-            font.weight: Font.DemiBold
-            color: Theme.success
-        }
+    Text {
+        id: label
 
-        Text {
-            anchors.verticalCenter: parent.verticalCenter
-            text: card.message
-            textFormat: Text.PlainText
-            font: Theme.title
-            color: Theme.text1
-        }
+        x: symbol.x + symbol.implicitWidth + 10
+        anchors.verticalCenter: parent.verticalCenter
+        text: card.message
+        textFormat: Text.PlainText
+        font: Theme.title
+        color: Theme.text1
     }
 }

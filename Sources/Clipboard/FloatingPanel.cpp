@@ -1,0 +1,173 @@
+#include "FloatingPanel.h"
+
+#include "Theme.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QSurfaceFormat>
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+#include <xcb/xcb.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The grab fails while another client still holds the keyboard (a menu, a tray's click);
+// retry briefly.
+constexpr int grabRetryMs = 5;
+constexpr int grabAttempts = 40;
+
+xcb_connection_t *applicationConnection()
+{
+    if (!qGuiApp)
+        return nullptr;
+    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+}
+
+FloatingPanel::FloatingPanel(QWindow *parent)
+    : QQuickWindow(parent)
+{
+    setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint);
+    setTitle(u"Quillbox"_s);
+    resize(panelWidth, maximumPanelHeight);
+    if (isCompositing()) {
+        QSurfaceFormat surface = format();
+        surface.setAlphaBufferSize(8);
+        setFormat(surface);
+        setColor(Qt::transparent);
+    } else {
+        // Without a compositor a transparent corner would show black: stay opaque.
+        setColor(Theme::backdrop());
+    }
+    m_grabRetry.setInterval(grabRetryMs);
+    connect(&m_grabRetry, &QTimer::timeout, this, &FloatingPanel::takeGrabs);
+}
+
+FloatingPanel::~FloatingPanel() = default;
+
+QRect FloatingPanel::frameUnder(const QRect &anchor, const QRect &available)
+{
+    const int height = std::max(0, std::min(available.height() - topMargin - bottomMargin, maximumPanelHeight));
+    int x = anchor.x() + anchor.width() / 2 - panelWidth / 2;
+    x = std::min(x, available.x() + available.width() - panelWidth - sideMargin);
+    x = std::max(x, available.x() + sideMargin);
+    int top = std::max(anchor.y() + anchor.height() + gapBelowAnchor, available.y() + topMargin);
+    if (top + height > available.y() + available.height())
+        top = available.y() + available.height() - height;
+    return QRect(x, top, panelWidth, height);
+}
+
+QRect FloatingPanel::frameUnder(const QRect &trayIconGeometry) const
+{
+    const bool hasAnchor = trayIconGeometry.isValid() && !trayIconGeometry.isEmpty();
+    QScreen *screen = QGuiApplication::screenAt(hasAnchor ? trayIconGeometry.center() : QCursor::pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : geometry();
+    if (hasAnchor)
+        return frameUnder(trayIconGeometry, available);
+    // As if a status item sat above the area's top right corner.
+    return frameUnder(QRect(available.x() + available.width(), available.y() - gapBelowAnchor, 0, 0), available);
+}
+
+void FloatingPanel::present(const QRect &frame, const std::function<void()> &willShow)
+{
+    resize(frame.size());
+    if (willShow)
+        willShow();
+    setPosition(frame.topLeft());
+    show();
+    raise();
+    m_keyboardGrabbed = false;
+    m_grabAttempts = 0;
+    takeGrabs();
+}
+
+bool FloatingPanel::isCompositing()
+{
+    xcb_connection_t *connection = applicationConnection();
+    if (!connection)
+        return false;
+    const QByteArray name = "_NET_WM_CM_S0";
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, false, uint16_t(name.size()), name.constData()),
+                              nullptr),
+        &std::free);
+    if (!atom)
+        return false;
+    std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom), nullptr),
+        &std::free);
+    return owner && owner->owner != XCB_NONE;
+}
+
+void FloatingPanel::takeGrabs()
+{
+    if (!isVisible()) {
+        m_grabRetry.stop();
+        return;
+    }
+    if (!m_keyboardGrabbed)
+        m_keyboardGrabbed = setKeyboardGrabEnabled(true);
+    if (m_keyboardGrabbed) {
+        m_grabRetry.stop();
+        setMouseGrabEnabled(true);
+        return;
+    }
+    if (++m_grabAttempts < grabAttempts)
+        m_grabRetry.start();
+    else
+        m_grabRetry.stop();
+}
+
+void FloatingPanel::releaseGrabs()
+{
+    m_grabRetry.stop();
+    setMouseGrabEnabled(false);
+    setKeyboardGrabEnabled(false);
+    m_keyboardGrabbed = false;
+}
+
+bool FloatingPanel::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Hide:
+        releaseGrabs();
+        Q_EMIT willClose();
+        break;
+    case QEvent::MouseButtonPress: {
+        // With the pointer grabbed, a press anywhere on the screen comes here.
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (!QRectF(QPointF(0, 0), size()).contains(mouse->position())) {
+            close();
+            return true;
+        }
+        break;
+    }
+    case QEvent::KeyPress: {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (m_keyHandler && m_keyHandler(key)) {
+            key->accept();
+            return true;
+        }
+        key->ignore();
+        const bool handled = QQuickWindow::event(event);
+        // The "cancel" of a panel: Escape that no control took.
+        if (!key->isAccepted() && key->key() == Qt::Key_Escape)
+            close();
+        return handled;
+    }
+    default:
+        break;
+    }
+    return QQuickWindow::event(event);
+}

@@ -1,0 +1,146 @@
+#include "GlobalHotKey.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QTimer>
+#include <cstdlib>
+#include <memory>
+
+#include <X11/keysym.h>
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+
+namespace {
+
+struct FreeDeleter {
+    void operator()(void *p) const { std::free(p); }
+};
+template <typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
+
+// The key of the V position with evdev keycodes, for keymaps without a Latin "v".
+constexpr quint8 evdevKeycodeV = 55;
+
+// The modifier bits the hot key's state is compared on (Shift, Lock, Control, Mod1 to Mod5).
+constexpr quint16 modifierBits = 0xff;
+
+xcb_connection_t *applicationConnection()
+{
+    if (!qGuiApp)
+        return nullptr;
+    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+QList<quint8> keycodesFor(xcb_connection_t *connection, xcb_keysym_t keysym)
+{
+    QList<quint8> keycodes;
+    std::unique_ptr<xcb_key_symbols_t, decltype(&xcb_key_symbols_free)> symbols(xcb_key_symbols_alloc(connection),
+                                                                               &xcb_key_symbols_free);
+    if (!symbols)
+        return keycodes;
+    std::unique_ptr<xcb_keycode_t, FreeDeleter> codes(xcb_key_symbols_get_keycode(symbols.get(), keysym));
+    for (const xcb_keycode_t *code = codes.get(); code && *code != XCB_NO_SYMBOL; ++code)
+        keycodes << *code;
+    return keycodes;
+}
+
+// The modifier bit (1 << index of Mod1…Mod5 etc.) that one of `keycodes` is bound to; 0 if none.
+quint16 modifierMaskOf(xcb_connection_t *connection, const QList<quint8> &keycodes)
+{
+    Reply<xcb_get_modifier_mapping_reply_t> mapping(
+        xcb_get_modifier_mapping_reply(connection, xcb_get_modifier_mapping(connection), nullptr));
+    if (!mapping || keycodes.isEmpty())
+        return 0;
+    const xcb_keycode_t *codes = xcb_get_modifier_mapping_keycodes(mapping.get());
+    const int perModifier = mapping->keycodes_per_modifier;
+    for (int modifier = 0; modifier < 8; ++modifier) {
+        for (int i = 0; i < perModifier; ++i) {
+            if (keycodes.contains(codes[modifier * perModifier + i]))
+                return quint16(1 << modifier);
+        }
+    }
+    return 0;
+}
+
+}
+
+GlobalHotKey::GlobalHotKey(std::function<void()> action, QObject *parent)
+    : QObject(parent)
+    , m_action(std::move(action))
+    , m_connection(applicationConnection())
+{
+    if (!m_connection)
+        return;
+    grab();
+    QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+GlobalHotKey::~GlobalHotKey()
+{
+    if (!m_connection)
+        return;
+    QCoreApplication::instance()->removeNativeEventFilter(this);
+    for (const quint32 root : std::as_const(m_roots)) {
+        for (const quint8 keycode : std::as_const(m_keycodes))
+            xcb_ungrab_key(m_connection, keycode, root, XCB_MOD_MASK_ANY);
+    }
+    xcb_flush(m_connection);
+}
+
+void GlobalHotKey::grab()
+{
+    m_keycodes = keycodesFor(m_connection, XK_v);
+    if (m_keycodes.isEmpty())
+        m_keycodes << evdevKeycodeV;
+    QList<quint8> super = keycodesFor(m_connection, XK_Super_L) + keycodesFor(m_connection, XK_Super_R);
+    const quint16 superMask = modifierMaskOf(m_connection, super);
+    const quint16 numLockMask = modifierMaskOf(m_connection, keycodesFor(m_connection, XK_Num_Lock));
+    m_modifiers = quint16(XCB_MOD_MASK_SHIFT) | (superMask ? superMask : quint16(XCB_MOD_MASK_4));
+    m_lockMask = quint16(XCB_MOD_MASK_LOCK) | (numLockMask ? numLockMask : quint16(XCB_MOD_MASK_2));
+
+    const quint16 lockCombinations[] = { 0, XCB_MOD_MASK_LOCK, quint16(m_lockMask & ~XCB_MOD_MASK_LOCK), m_lockMask };
+    QList<xcb_void_cookie_t> cookies;
+    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(m_connection)); it.rem; xcb_screen_next(&it)) {
+        m_roots << it.data->root;
+        for (const quint8 keycode : std::as_const(m_keycodes)) {
+            for (const quint16 locks : lockCombinations) {
+                cookies << xcb_grab_key_checked(m_connection, true, it.data->root, m_modifiers | locks, keycode,
+                                                XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+            }
+        }
+    }
+    bool allGranted = !cookies.isEmpty();
+    for (const xcb_void_cookie_t cookie : std::as_const(cookies)) {
+        if (Reply<xcb_generic_error_t> error(xcb_request_check(m_connection, cookie)); error)
+            allGranted = false;
+    }
+    m_grabbed = allGranted;
+}
+
+bool GlobalHotKey::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
+{
+    if (eventType != "xcb_generic_event_t")
+        return false;
+    const auto *event = static_cast<const xcb_generic_event_t *>(message);
+    const quint8 type = event->response_type & ~0x80;
+    if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
+        return false;
+    const auto *key = reinterpret_cast<const xcb_key_press_event_t *>(event);
+    if (!m_keycodes.contains(key->detail))
+        return false;
+    if (type == XCB_KEY_RELEASE) {
+        m_down = false;
+        m_releaseTime = key->time;
+        return false;
+    }
+    if ((key->state & modifierBits & ~m_lockMask) != m_modifiers)
+        return false;
+    const bool repeat = m_down || (m_releaseTime != 0 && key->time == m_releaseTime);
+    m_down = true;
+    if (!repeat)
+        QTimer::singleShot(0, this, [this] {
+            if (m_action)
+                m_action();
+        });
+    return true;
+}

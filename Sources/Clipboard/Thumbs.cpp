@@ -1,0 +1,97 @@
+#include "Thumbs.h"
+
+#include <QCache>
+#include <QCoreApplication>
+#include <QImageReader>
+#include <QPointer>
+#include <QThread>
+#include <QThreadPool>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Costs in KiB. No limit was asked for; this one bounds the decoded bitmaps at 192 MiB (a
+// 1600-pixel preview is about 10 MiB, a row's thumbnail about 70 KiB).
+constexpr qsizetype cacheLimitKiB = 192 * 1024;
+
+QCache<QString, QImage> &cache()
+{
+    Q_ASSERT(QThread::currentThread() == qApp->thread());
+    static QCache<QString, QImage> thumbnails(cacheLimitKiB);
+    return thumbnails;
+}
+
+void store(const QString &key, const QImage &image)
+{
+    const qsizetype costKiB = std::max<qsizetype>(1, image.sizeInBytes() / 1024);
+    cache().insert(key, new QImage(image), costKiB);
+}
+
+qint64 wholePixels(double maxPixel)
+{
+    return qint64(maxPixel);
+}
+
+}
+
+namespace Thumbs {
+
+QString key(const QString &path, double maxPixel)
+{
+    return path + u'@' + QString::number(std::abs(wholePixels(maxPixel)));
+}
+
+QImage cached(const QString &key)
+{
+    const QImage *image = cache().object(key);
+    return image ? *image : QImage();
+}
+
+void load(const QString &path, double maxPixel, QObject *context, std::function<void(const QImage &)> done)
+{
+    const QString cacheKey = key(path, maxPixel);
+    if (const QImage hit = cached(cacheKey); !hit.isNull()) {
+        done(hit);
+        return;
+    }
+    QPointer<QObject> receiver(context);
+    QThreadPool::globalInstance()->start([path, maxPixel, cacheKey, receiver, done = std::move(done)] {
+        QImage image = downsample(path, maxPixel);
+        QMetaObject::invokeMethod(
+            qApp,
+            [image = std::move(image), cacheKey, receiver, done] {
+                if (!image.isNull())
+                    store(cacheKey, image);
+                if (receiver)
+                    done(image);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+QImage downsample(const QString &path, double maxPixel)
+{
+    const qint64 limit = wholePixels(maxPixel);
+    if (limit <= 0)
+        return {};
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    const bool knownSize = size.isValid() && !size.isEmpty();
+    if (knownSize && std::max(size.width(), size.height()) > limit) {
+        const double scale = double(limit) / std::max(size.width(), size.height());
+        reader.setScaledSize(QSize(std::max(1, int(std::lround(size.width() * scale))),
+                                   std::max(1, int(std::lround(size.height() * scale)))));
+    }
+    QImage image = reader.read();
+    if (image.isNull())
+        return {};
+    if (!knownSize && std::max(image.width(), image.height()) > limit)
+        image = image.scaled(int(limit), int(limit), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    // Painting then needs no conversion on the GUI thread.
+    image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    return image;
+}
+
+}
