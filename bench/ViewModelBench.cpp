@@ -18,11 +18,26 @@
 namespace {
 
 const QStringList vocabulary {
-    QStringLiteral("copy"),     QStringLiteral("lorem"),    QStringLiteral("ipsum"),   QStringLiteral("panel"),
-    QStringLiteral("history"),  QStringLiteral("function"), QStringLiteral("return"),  QStringLiteral("value"),
-    QStringLiteral("café"),     QStringLiteral("résumé"),   QStringLiteral("naïve"),   QStringLiteral("über"),
-    QStringLiteral("meeting"),  QStringLiteral("tomorrow"), QStringLiteral("invoice"), QStringLiteral("address"),
-    QStringLiteral("password"), QStringLiteral("https"),    QStringLiteral("example"), QStringLiteral("config"),
+    QStringLiteral("copy"),
+    QStringLiteral("lorem"),
+    QStringLiteral("ipsum"),
+    QStringLiteral("panel"),
+    QStringLiteral("history"),
+    QStringLiteral("function"),
+    QStringLiteral("return"),
+    QStringLiteral("value"),
+    QStringLiteral("café"),
+    QStringLiteral("résumé"),
+    QStringLiteral("naïve"),
+    QStringLiteral("über"),
+    QStringLiteral("meeting"),
+    QStringLiteral("tomorrow"),
+    QStringLiteral("invoice"),
+    QStringLiteral("address"),
+    QStringLiteral("password"),
+    QStringLiteral("https"),
+    QStringLiteral("example"),
+    QStringLiteral("config"),
 };
 
 QString words(QRandomGenerator &random, int count)
@@ -38,7 +53,7 @@ QString writeHistory(const QString &folder, int count)
 {
     QRandomGenerator random(42);
     const QString apps[] = { QStringLiteral("Firefox"), QStringLiteral("Terminal"), QStringLiteral("Kate"),
-                             QStringLiteral("Files") };
+        QStringLiteral("Files") };
     QJsonArray array;
     for (int i = 0; i < count; ++i) {
         ClipItem clip;
@@ -50,15 +65,19 @@ QString writeHistory(const QString &folder, int count)
         switch (i % 10) {
         case 0:
             clip.type = ClipType::Link;
-            clip.content = QStringLiteral("https://example.com/%1/%2").arg(words(random, 2).replace(QLatin1Char(' '), QLatin1Char('-'))).arg(i);
+            clip.content = QStringLiteral("https://example.com/%1/%2")
+                               .arg(words(random, 2).replace(QLatin1Char(' '), QLatin1Char('-')))
+                               .arg(i);
             break;
         case 1:
             clip.type = ClipType::Code;
-            clip.content = QStringLiteral("function f%1() {\n    return %2;\n}\n").arg(i).arg(words(random, 12));
+            clip.content
+                = QStringLiteral("function f%1() {\n    return %2;\n}\n").arg(i).arg(words(random, 12));
             break;
         case 2:
             clip.type = ClipType::Image;
-            clip.content = QStringLiteral("/home/user/.local/share/Quillbox/images/%1.png").arg(i, 64, 16, QLatin1Char('0'));
+            clip.content = QStringLiteral("/home/user/.local/share/Quillbox/images/%1.png")
+                               .arg(i, 64, 16, QLatin1Char('0'));
             break;
         case 3:
             clip.type = ClipType::Color;
@@ -85,13 +104,15 @@ QString writeHistory(const QString &folder, int count)
     return path;
 }
 
-struct Panel {
+struct Panel
+{
     explicit Panel(int count)
     {
-        store = std::make_unique<JSONHistoryStore>(writeHistory(dir.path(), count), 500, std::chrono::seconds(1));
+        store = std::make_unique<JSONHistoryStore>(
+            writeHistory(dir.path(), count), 500, std::chrono::seconds(1));
         PanelServices services;
         services.smartActions = [](const ClipItem &) { return QList<SmartAction>(); };
-        services.releasePictures = [](const QList<ClipItem> &) { };
+        services.releasePictures = [](const QList<ClipItem> &) {};
         viewModel = std::make_unique<HistoryViewModel>(*store, services);
     }
 

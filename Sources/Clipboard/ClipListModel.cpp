@@ -21,8 +21,7 @@ bool sameFields(const ClipItem &a, const ClipItem &b)
 ClipListModel::ClipListModel(std::function<double()> now, QObject *parent)
     : QAbstractListModel(parent)
     , m_now(std::move(now))
-{
-}
+{ }
 
 bool ClipListModel::setRows(const QList<ClipItem> &next)
 {

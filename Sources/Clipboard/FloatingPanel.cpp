@@ -56,7 +56,8 @@ FloatingPanel::~FloatingPanel() = default;
 
 QRect FloatingPanel::frameUnder(const QRect &anchor, const QRect &available)
 {
-    const int height = std::max(0, std::min(available.height() - topMargin - bottomMargin, maximumPanelHeight));
+    const int height
+        = std::max(0, std::min(available.height() - topMargin - bottomMargin, maximumPanelHeight));
     int x = anchor.x() + anchor.width() / 2 - panelWidth / 2;
     x = std::min(x, available.x() + available.width() - panelWidth - sideMargin);
     x = std::max(x, available.x() + sideMargin);
@@ -76,7 +77,8 @@ QRect FloatingPanel::frameUnder(const QRect &trayIconGeometry) const
     if (hasAnchor)
         return frameUnder(trayIconGeometry, available);
     // As if a status item sat above the area's top right corner.
-    return frameUnder(QRect(available.x() + available.width(), available.y() - gapBelowAnchor, 0, 0), available);
+    return frameUnder(
+        QRect(available.x() + available.width(), available.y() - gapBelowAnchor, 0, 0), available);
 }
 
 void FloatingPanel::present(const QRect &frame, const std::function<void()> &willShow)
@@ -99,8 +101,8 @@ bool FloatingPanel::isCompositing()
         return false;
     const QByteArray name = "_NET_WM_CM_S0";
     std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, false, uint16_t(name.size()), name.constData()),
-                              nullptr),
+        xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, false, uint16_t(name.size()), name.constData()), nullptr),
         &std::free);
     if (!atom)
         return false;

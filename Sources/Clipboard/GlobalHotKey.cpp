@@ -12,7 +12,8 @@
 
 namespace {
 
-struct FreeDeleter {
+struct FreeDeleter
+{
     void operator()(void *p) const { std::free(p); }
 };
 template <typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
@@ -34,8 +35,8 @@ xcb_connection_t *applicationConnection()
 QList<quint8> keycodesFor(xcb_connection_t *connection, xcb_keysym_t keysym)
 {
     QList<quint8> keycodes;
-    std::unique_ptr<xcb_key_symbols_t, decltype(&xcb_key_symbols_free)> symbols(xcb_key_symbols_alloc(connection),
-                                                                               &xcb_key_symbols_free);
+    std::unique_ptr<xcb_key_symbols_t, decltype(&xcb_key_symbols_free)> symbols(
+        xcb_key_symbols_alloc(connection), &xcb_key_symbols_free);
     if (!symbols)
         return keycodes;
     std::unique_ptr<xcb_keycode_t, FreeDeleter> codes(xcb_key_symbols_get_keycode(symbols.get(), keysym));
@@ -98,14 +99,15 @@ void GlobalHotKey::grab()
     m_modifiers = quint16(XCB_MOD_MASK_SHIFT) | (superMask ? superMask : quint16(XCB_MOD_MASK_4));
     m_lockMask = quint16(XCB_MOD_MASK_LOCK) | (numLockMask ? numLockMask : quint16(XCB_MOD_MASK_2));
 
-    const quint16 lockCombinations[] = { 0, XCB_MOD_MASK_LOCK, quint16(m_lockMask & ~XCB_MOD_MASK_LOCK), m_lockMask };
+    const quint16 lockCombinations[]
+        = { 0, XCB_MOD_MASK_LOCK, quint16(m_lockMask & ~XCB_MOD_MASK_LOCK), m_lockMask };
     QList<xcb_void_cookie_t> cookies;
     for (auto it = xcb_setup_roots_iterator(xcb_get_setup(m_connection)); it.rem; xcb_screen_next(&it)) {
         m_roots << it.data->root;
         for (const quint8 keycode : std::as_const(m_keycodes)) {
             for (const quint16 locks : lockCombinations) {
-                cookies << xcb_grab_key_checked(m_connection, true, it.data->root, m_modifiers | locks, keycode,
-                                                XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+                cookies << xcb_grab_key_checked(m_connection, true, it.data->root, m_modifiers | locks,
+                    keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
             }
         }
     }

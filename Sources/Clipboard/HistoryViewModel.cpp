@@ -228,7 +228,8 @@ void HistoryViewModel::setFrameList(const QVariantList &frames)
     table.reserve(frames.size());
     for (const QVariant &entry : frames) {
         const QVariantMap map = entry.toMap();
-        const std::optional<FocusKey> key = FocusKeyCodec::fromString(map.value(QStringLiteral("key")).toString());
+        const std::optional<FocusKey> key
+            = FocusKeyCodec::fromString(map.value(QStringLiteral("key")).toString());
         const QVariant rect = map.value(QStringLiteral("rect"));
         if (!key || !rect.canConvert<QRectF>())
             continue;
@@ -280,7 +281,8 @@ QList<SmartAction> HistoryViewModel::smartActions() const
         return {};
     if (m_actionsCache && m_actionsCache->first == clip->id)
         return m_actionsCache->second;
-    QList<SmartAction> actions = m_services.smartActions ? m_services.smartActions(*clip) : QList<SmartAction>();
+    QList<SmartAction> actions
+        = m_services.smartActions ? m_services.smartActions(*clip) : QList<SmartAction>();
     m_actionsCache = std::make_pair(clip->id, actions);
     return actions;
 }
@@ -489,8 +491,8 @@ bool HistoryViewModel::writeToPasteboard(const ClipItem &clip)
 void HistoryViewModel::bump(const ClipItem &clip)
 {
     // The store merges this into the used clip, which keeps its own id and pin.
-    const ClipItem used { QUuid::createUuid(), clip.type, clip.content, clip.sourceApp, clip.bundleID, nowSeconds(),
-                          false };
+    const ClipItem used { QUuid::createUuid(), clip.type, clip.content, clip.sourceApp, clip.bundleID,
+        nowSeconds(), false };
     const QList<ClipItem> evicted = m_store.add(used);
     if (m_services.releasePictures)
         m_services.releasePictures(evicted);
@@ -599,8 +601,8 @@ void HistoryViewModel::clearHistory()
 std::optional<QUuid> HistoryViewModel::addAnnotateResult(const QString &path, ClipItem from)
 {
     Q_ASSERT(QThread::currentThread() == thread());
-    const ClipItem result { QUuid::createUuid(), ClipType::Image, path, from.sourceApp, from.bundleID, nowSeconds(),
-                            false };
+    const ClipItem result { QUuid::createUuid(), ClipType::Image, path, from.sourceApp, from.bundleID,
+        nowSeconds(), false };
     const QList<ClipItem> evicted = m_store.add(result);
     if (m_services.releasePictures)
         m_services.releasePictures(evicted);
@@ -737,7 +739,8 @@ void HistoryViewModel::spatialHop(FocusMove move, std::optional<FocusKey> from)
         if (!(key == *origin))
             candidates.append({ key, key.band(), rect });
     }
-    const std::optional<FocusKey> target = SpatialNav::nearest(*originFrame, origin->band(), move, candidates);
+    const std::optional<FocusKey> target
+        = SpatialNav::nearest(*originFrame, origin->band(), move, candidates);
     if (!target)
         return;
     if (target->kind() == FocusKey::Kind::Row) {

@@ -201,7 +201,8 @@ Q_SIGNALS:
     void cmdkActionsChanged();
 
 private:
-    struct FoldedClip {
+    struct FoldedClip
+    {
         QString content;
         std::optional<QString> sourceApp;
         QString foldedSourceApp;

@@ -2,18 +2,17 @@
 
 #include "DesktopEntries.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QThread>
-#include <QCoreApplication>
 
 using namespace Qt::StringLiterals;
 
 IconCache::IconCache(IconNameLookup lookup)
     : m_lookup(std::move(lookup))
-{
-}
+{ }
 
 IconCache &IconCache::shared()
 {
@@ -47,7 +46,8 @@ QIcon IconCache::iconForEntryValue(const QString &value)
     // Icons outside any theme, by the icon theme specification's fallback folder.
     const QString name = QFileInfo(value).completeSuffix().isEmpty() ? value : QFileInfo(value).baseName();
     for (const QString &suffix : { u".png"_s, u".svg"_s, u".xpm"_s }) {
-        const QString file = QStandardPaths::locate(QStandardPaths::GenericDataLocation, u"pixmaps/"_s + name + suffix);
+        const QString file
+            = QStandardPaths::locate(QStandardPaths::GenericDataLocation, u"pixmaps/"_s + name + suffix);
         if (!file.isEmpty())
             return QIcon(file);
     }

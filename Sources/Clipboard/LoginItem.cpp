@@ -74,7 +74,8 @@ namespace LoginItem {
 
 QString entryPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u"/autostart/quillbox.desktop"_s;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + u"/autostart/quillbox.desktop"_s;
 }
 
 bool isEnabled()

@@ -5,7 +5,8 @@
 #include <optional>
 
 // Where the typing caret stands in the text field that holds the keyboard focus, in UTF-16 units.
-struct SearchCaret {
+struct SearchCaret
+{
     qsizetype selectionStart = 0;
     qsizetype selectionEnd = 0;
     qsizetype textLength = 0;
@@ -14,7 +15,8 @@ struct SearchCaret {
 // One key press as the panel's key map reads it, free of any window system: the key's identity
 // (letters and digits by their position on a US keyboard, so shortcuts stay on the same keys
 // whatever the layout), the modifiers in the program's own terms and the typed characters.
-struct PanelKey {
+struct PanelKey
+{
     enum class Code {
         Other,
         Up,
@@ -34,8 +36,42 @@ struct PanelKey {
         PageDown,
         Tab,
         Space,
-        A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-        Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
+        A,
+        B,
+        C,
+        D,
+        E,
+        F,
+        G,
+        H,
+        I,
+        J,
+        K,
+        L,
+        M,
+        N,
+        O,
+        P,
+        Q,
+        R,
+        S,
+        T,
+        U,
+        V,
+        W,
+        X,
+        Y,
+        Z,
+        Digit0,
+        Digit1,
+        Digit2,
+        Digit3,
+        Digit4,
+        Digit5,
+        Digit6,
+        Digit7,
+        Digit8,
+        Digit9,
     };
 
     Code code = Code::Other;

@@ -10,7 +10,8 @@ namespace {
 
 using Code = PanelKey::Code;
 
-struct PositionKey {
+struct PositionKey
+{
     Code code;
     // The X11 keycode (evdev code + 8) of the key's position on a US keyboard.
     quint32 scanCode;
@@ -18,18 +19,42 @@ struct PositionKey {
 };
 
 constexpr std::array<PositionKey, 36> positionKeys { {
-    { Code::A, 38, Qt::Key_A },      { Code::B, 56, Qt::Key_B },      { Code::C, 54, Qt::Key_C },
-    { Code::D, 40, Qt::Key_D },      { Code::E, 26, Qt::Key_E },      { Code::F, 41, Qt::Key_F },
-    { Code::G, 42, Qt::Key_G },      { Code::H, 43, Qt::Key_H },      { Code::I, 31, Qt::Key_I },
-    { Code::J, 44, Qt::Key_J },      { Code::K, 45, Qt::Key_K },      { Code::L, 46, Qt::Key_L },
-    { Code::M, 58, Qt::Key_M },      { Code::N, 57, Qt::Key_N },      { Code::O, 32, Qt::Key_O },
-    { Code::P, 33, Qt::Key_P },      { Code::Q, 24, Qt::Key_Q },      { Code::R, 27, Qt::Key_R },
-    { Code::S, 39, Qt::Key_S },      { Code::T, 28, Qt::Key_T },      { Code::U, 30, Qt::Key_U },
-    { Code::V, 55, Qt::Key_V },      { Code::W, 25, Qt::Key_W },      { Code::X, 53, Qt::Key_X },
-    { Code::Y, 29, Qt::Key_Y },      { Code::Z, 52, Qt::Key_Z },      { Code::Digit1, 10, Qt::Key_1 },
-    { Code::Digit2, 11, Qt::Key_2 }, { Code::Digit3, 12, Qt::Key_3 }, { Code::Digit4, 13, Qt::Key_4 },
-    { Code::Digit5, 14, Qt::Key_5 }, { Code::Digit6, 15, Qt::Key_6 }, { Code::Digit7, 16, Qt::Key_7 },
-    { Code::Digit8, 17, Qt::Key_8 }, { Code::Digit9, 18, Qt::Key_9 }, { Code::Digit0, 19, Qt::Key_0 },
+    { Code::A, 38, Qt::Key_A },
+    { Code::B, 56, Qt::Key_B },
+    { Code::C, 54, Qt::Key_C },
+    { Code::D, 40, Qt::Key_D },
+    { Code::E, 26, Qt::Key_E },
+    { Code::F, 41, Qt::Key_F },
+    { Code::G, 42, Qt::Key_G },
+    { Code::H, 43, Qt::Key_H },
+    { Code::I, 31, Qt::Key_I },
+    { Code::J, 44, Qt::Key_J },
+    { Code::K, 45, Qt::Key_K },
+    { Code::L, 46, Qt::Key_L },
+    { Code::M, 58, Qt::Key_M },
+    { Code::N, 57, Qt::Key_N },
+    { Code::O, 32, Qt::Key_O },
+    { Code::P, 33, Qt::Key_P },
+    { Code::Q, 24, Qt::Key_Q },
+    { Code::R, 27, Qt::Key_R },
+    { Code::S, 39, Qt::Key_S },
+    { Code::T, 28, Qt::Key_T },
+    { Code::U, 30, Qt::Key_U },
+    { Code::V, 55, Qt::Key_V },
+    { Code::W, 25, Qt::Key_W },
+    { Code::X, 53, Qt::Key_X },
+    { Code::Y, 29, Qt::Key_Y },
+    { Code::Z, 52, Qt::Key_Z },
+    { Code::Digit1, 10, Qt::Key_1 },
+    { Code::Digit2, 11, Qt::Key_2 },
+    { Code::Digit3, 12, Qt::Key_3 },
+    { Code::Digit4, 13, Qt::Key_4 },
+    { Code::Digit5, 14, Qt::Key_5 },
+    { Code::Digit6, 15, Qt::Key_6 },
+    { Code::Digit7, 16, Qt::Key_7 },
+    { Code::Digit8, 17, Qt::Key_8 },
+    { Code::Digit9, 18, Qt::Key_9 },
+    { Code::Digit0, 19, Qt::Key_0 },
 } };
 
 Code symbolCode(int qtKey)
@@ -96,7 +121,8 @@ QString characters(int qtKey, bool shift)
 
 }
 
-PanelKey key(quint32 nativeScanCode, int qtKey, Qt::KeyboardModifiers modifiers, std::optional<SearchCaret> caret)
+PanelKey key(
+    quint32 nativeScanCode, int qtKey, Qt::KeyboardModifiers modifiers, std::optional<SearchCaret> caret)
 {
     PanelKey key;
     key.code = symbolCode(qtKey);

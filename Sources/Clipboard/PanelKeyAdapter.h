@@ -13,7 +13,7 @@ class QObject;
 namespace PanelKeyAdapter {
 
 PanelKey key(quint32 nativeScanCode, int qtKey, Qt::KeyboardModifiers modifiers,
-             std::optional<SearchCaret> caret = std::nullopt);
+    std::optional<SearchCaret> caret = std::nullopt);
 PanelKey key(const QKeyEvent &event, std::optional<SearchCaret> caret = std::nullopt);
 
 // The caret of `item` when it is a text input (a QML TextInput or TextField); none otherwise.

@@ -33,8 +33,8 @@ void PanelServices::defaultReleasePictures(const QList<ClipItem> &clips)
     ImageBlobs::release(clips);
 }
 
-PanelServices PanelServices::desktop(SystemClipboard *clipboard, ToastPresenter *toasts, PasteService *paste,
-                                     SmartActionRunner *runner)
+PanelServices PanelServices::desktop(
+    SystemClipboard *clipboard, ToastPresenter *toasts, PasteService *paste, SmartActionRunner *runner)
 {
     PanelServices services;
     const QPointer<SystemClipboard> weakClipboard(clipboard);

@@ -20,7 +20,8 @@ class ToastPresenter;
 // that tests can record or replace any of them. The file, clock and catalogue functions default
 // to the real ones; the desktop ones (clipboard, toast, paste, runner) are bound by desktop().
 // A function left empty is skipped.
-struct PanelServices {
+struct PanelServices
+{
     // Clipboard writes; each replaces the clipboard's contents with one representation.
     std::function<void(const QString &text)> writeText;
     std::function<void(const QString &path)> writeFile;
@@ -32,9 +33,8 @@ struct PanelServices {
     // Carries out a smart action's effect; the view model has shown the action's toast.
     std::function<void(const SmartActionEffect &effect, HistoryViewModel &viewModel)> performEffect;
 
-    std::function<QList<SmartAction>(const ClipItem &clip)> smartActions = [](const ClipItem &clip) {
-        return SmartActions::actions(clip);
-    };
+    std::function<QList<SmartAction>(const ClipItem &clip)> smartActions
+        = [](const ClipItem &clip) { return SmartActions::actions(clip); };
     std::function<QDateTime()> now = &QDateTime::currentDateTimeUtc;
     std::function<bool(const QString &path)> fileExists = &defaultFileExists;
     // The whole file; none when it cannot be read.
@@ -44,8 +44,8 @@ struct PanelServices {
 
     // The desktop's implementations; the objects must outlive the view model's use of them
     // (a destroyed one is skipped).
-    static PanelServices desktop(SystemClipboard *clipboard, ToastPresenter *toasts, PasteService *paste,
-                                 SmartActionRunner *runner);
+    static PanelServices desktop(
+        SystemClipboard *clipboard, ToastPresenter *toasts, PasteService *paste, SmartActionRunner *runner);
 
     static bool defaultFileExists(const QString &path);
     static std::optional<QByteArray> defaultReadFile(const QString &path);

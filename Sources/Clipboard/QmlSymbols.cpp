@@ -4,8 +4,7 @@
 
 QmlSymbols::QmlSymbols(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 QString QmlSymbols::family()
 {

@@ -8,8 +8,7 @@
 QmlTheme::QmlTheme(QObject *parent)
     : QObject(parent)
     , m_reduceMotion(ReduceMotion::isOn())
-{
-}
+{ }
 
 QColor QmlTheme::backdrop()
 {

@@ -67,8 +67,7 @@ std::optional<bool> ReduceMotion::fromPortal()
     if (!bus.isConnected())
         return std::nullopt;
     QDBusMessage call = QDBusMessage::createMethodCall(u"org.freedesktop.portal.Desktop"_s,
-                                                       u"/org/freedesktop/portal/desktop"_s,
-                                                       u"org.freedesktop.portal.Settings"_s, u"Read"_s);
+        u"/org/freedesktop/portal/desktop"_s, u"org.freedesktop.portal.Settings"_s, u"Read"_s);
     call << u"org.gnome.desktop.interface"_s << u"enable-animations"_s;
     const QDBusMessage reply = bus.call(call, QDBus::Block, portalTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())

@@ -5,8 +5,7 @@
 SmartActionRunner::SmartActionRunner(WriteText writeText, QObject *parent)
     : QObject(parent)
     , m_writeText(std::move(writeText))
-{
-}
+{ }
 
 void SmartActionRunner::perform(const SmartActionEffect &effect, HistoryViewModel &viewModel)
 {

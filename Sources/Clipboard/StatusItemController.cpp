@@ -21,7 +21,7 @@ StatusItemController::StatusItemController(QObject *parent)
     m_tray->setIcon(m_icon);
     m_tray->setToolTip(u"Quillbox"_s);
     connect(m_tray.get(), &QSystemTrayIcon::activated, this,
-            [this](QSystemTrayIcon::ActivationReason reason) { clicked(reason); });
+        [this](QSystemTrayIcon::ActivationReason reason) { clicked(reason); });
 }
 
 StatusItemController::~StatusItemController() = default;
@@ -48,7 +48,8 @@ void StatusItemController::clicked(int reason)
 {
     switch (reason) {
     case QSystemTrayIcon::Trigger:
-        if (QGuiApplication::queryKeyboardModifiers() & Qt::MetaModifier)
+        // The click's own state where the tray passes the click on (XEmbed), else the state now.
+        if ((QGuiApplication::keyboardModifiers() | QGuiApplication::queryKeyboardModifiers()) & Qt::MetaModifier)
             showMenu();
         else
             Q_EMIT toggleRequested();
@@ -76,14 +77,16 @@ std::unique_ptr<QMenu> StatusItemController::buildMenu()
     const auto later = [this](void (StatusItemController::*action)()) {
         return [this, action] { QMetaObject::invokeMethod(this, action, Qt::QueuedConnection); };
     };
-    connect(menu->addAction(u"Clear History…"_s), &QAction::triggered, this, later(&StatusItemController::clearHistory));
+    connect(menu->addAction(u"Clear History…"_s), &QAction::triggered, this,
+        later(&StatusItemController::clearHistory));
     menu->addSeparator();
     QAction *login = menu->addAction(u"Launch at Login"_s);
     login->setCheckable(true);
     login->setChecked(LoginItem::isEnabled());
     connect(login, &QAction::triggered, this, later(&StatusItemController::toggleLaunchAtLogin));
     menu->addSeparator();
-    connect(menu->addAction(u"About Quillbox"_s), &QAction::triggered, this, later(&StatusItemController::showAbout));
+    connect(menu->addAction(u"About Quillbox"_s), &QAction::triggered, this,
+        later(&StatusItemController::showAbout));
     menu->addSeparator();
     QAction *quitAction = menu->addAction(u"Quit Quillbox"_s);
     quitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -125,7 +128,7 @@ void StatusItemController::showAbout()
 {
     if (!m_about) {
         m_about = new QMessageBox(QMessageBox::NoIcon, u"About Quillbox"_s,
-                                  u"Quillbox "_s + QStringLiteral(QUILLBOX_VERSION), QMessageBox::Ok);
+            u"Quillbox "_s + QStringLiteral(QUILLBOX_VERSION), QMessageBox::Ok);
         m_about->setInformativeText(u"Keeps what you copy, ready to paste again."_s);
         m_about->setIconPixmap(m_icon.pixmap(64, 64));
         m_about->setAttribute(Qt::WA_DeleteOnClose);

@@ -84,7 +84,7 @@ std::span<const Entry> entries()
 QString glyph(QStringView name)
 {
     const auto it = std::lower_bound(table.begin(), table.end(), name,
-                                     [](const Entry &entry, QStringView key) { return entry.name < key; });
+        [](const Entry &entry, QStringView key) { return entry.name < key; });
     if (it == table.end() || it->name != name)
         return {};
     return QString(QChar(it->codepoint));

@@ -9,7 +9,8 @@
 // in the program's resources so that the look does not depend on the desktop's icon theme.
 namespace SymbolGlyphs {
 
-struct Entry {
+struct Entry
+{
     QLatin1String name;
     char16_t codepoint;
 };

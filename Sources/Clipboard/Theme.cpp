@@ -28,12 +28,15 @@ double angularFrequency(const Theme::Spring &spring)
 // QEasingCurve takes a plain function pointer, hence one function per spring.
 qreal springProgress(qreal progress)
 {
-    return progress >= 1 ? 1 : Theme::springStep(Theme::spring, progress * Theme::settlingTime(Theme::spring));
+    return progress >= 1 ? 1
+                         : Theme::springStep(Theme::spring, progress * Theme::settlingTime(Theme::spring));
 }
 
 qreal entranceProgress(qreal progress)
 {
-    return progress >= 1 ? 1 : Theme::springStep(Theme::entrance, progress * Theme::settlingTime(Theme::entrance));
+    return progress >= 1
+        ? 1
+        : Theme::springStep(Theme::entrance, progress * Theme::settlingTime(Theme::entrance));
 }
 
 }
@@ -159,7 +162,9 @@ double springStep(const Spring &spring, double t)
 
 double settlingTime(const Spring &spring)
 {
-    return std::log(1000.0) / (std::min(spring.dampingFraction, 1.0) * angularFrequency(spring));
+    // The step response's envelope, e^(-zeta omega t) / sqrt(1 - zeta^2), down to 0.1 %.
+    const double zeta = std::min(spring.dampingFraction, 0.999);
+    return std::log(1000.0 / std::sqrt(1 - zeta * zeta)) / (zeta * angularFrequency(spring));
 }
 
 QEasingCurve springCurve()

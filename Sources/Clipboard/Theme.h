@@ -34,7 +34,8 @@ QFont mono();
 
 // A critically-or-less damped spring: `response` is the period of the undamped oscillation in
 // seconds, `dampingFraction` the damping ratio.
-struct Spring {
+struct Spring
+{
     double response;
     double dampingFraction;
     double blendDuration;

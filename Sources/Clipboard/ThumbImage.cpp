@@ -106,7 +106,8 @@ void ThumbImage::paint(QPainter *painter)
         return;
     const QRectF bounds(0, 0, width(), height());
     QSizeF size = m_image.size();
-    size.scale(bounds.size(), m_fillMode == FillMode::Crop ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
+    size.scale(
+        bounds.size(), m_fillMode == FillMode::Crop ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
     const QRectF target(bounds.center() - QPointF(size.width() / 2, size.height() / 2), size);
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     painter->setRenderHint(QPainter::Antialiasing);

@@ -61,7 +61,8 @@ protected:
     void componentComplete() override;
 
 private:
-    struct Outcome {
+    struct Outcome
+    {
         QString key;
         bool ok;
     };

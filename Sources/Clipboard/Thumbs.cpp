@@ -82,7 +82,7 @@ QImage downsample(const QString &path, double maxPixel)
     if (knownSize && std::max(size.width(), size.height()) > limit) {
         const double scale = double(limit) / std::max(size.width(), size.height());
         reader.setScaledSize(QSize(std::max(1, int(std::lround(size.width() * scale))),
-                                   std::max(1, int(std::lround(size.height() * scale)))));
+            std::max(1, int(std::lround(size.height() * scale)))));
     }
     QImage image = reader.read();
     if (image.isNull())

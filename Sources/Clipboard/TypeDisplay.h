@@ -9,7 +9,8 @@
 // tint, a row's title and its spoken label. Main thread (a picture's title reads its file header).
 namespace TypeDisplay {
 
-struct TypeMeta {
+struct TypeMeta
+{
     // The type's display name, used by the filter chips, headers and spoken labels ("Links").
     QString title;
     // Opaque sRGB.

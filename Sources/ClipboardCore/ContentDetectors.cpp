@@ -1,6 +1,5 @@
 #include "ContentDetectors.h"
 
-#include "CharacterCounts.h"
 #include "StrictJson.h"
 #include "TextUnits.h"
 #include "Utf8Text.h"
@@ -66,7 +65,7 @@ template <typename Visit> void forEachCharacter(QStringView text, Visit visit)
 {
     if (text.isEmpty())
         return;
-    if (CharacterCounts::isSimple(text)) {
+    if (TextUnits::isSimple(text)) {
         for (qsizetype i = 0; i < text.size();) {
             const qsizetype length = text.sliced(i).startsWith(u"\r\n") ? 2 : 1;
             if (!visit(text.sliced(i, length)))
@@ -294,7 +293,7 @@ std::optional<QString> strippedTrackers(QStringView link)
 std::optional<QString> slug(QStringView text)
 {
     const QStringView trimmed = text.trimmed();
-    if (CharacterCounts::left(trimmed, 80).size() < trimmed.size())
+    if (TextUnits::leftCharacters(trimmed, 80).size() < trimmed.size())
         return std::nullopt;
     if (trimmed.contains(u'\n'))
         return std::nullopt;

@@ -23,8 +23,7 @@ enum class ItemAction { Paste, Copy, Annotate, Pin, Delete };
 Q_ENUM_NS(ItemAction)
 
 inline constexpr std::array<ItemAction, 5> allItemActions { ItemAction::Paste, ItemAction::Copy,
-                                                            ItemAction::Annotate, ItemAction::Pin,
-                                                            ItemAction::Delete };
+    ItemAction::Annotate, ItemAction::Pin, ItemAction::Delete };
 }
 using FocusBand = FocusKeys::FocusBand;
 using ItemAction = FocusKeys::ItemAction;
@@ -81,8 +80,7 @@ public:
 private:
     explicit FocusKey(Kind kind)
         : m_kind(kind)
-    {
-    }
+    { }
 
     Kind m_kind;
     std::optional<ClipType> m_chipType;
@@ -93,7 +91,7 @@ private:
 
 size_t qHash(const FocusKey &key, size_t seed = 0) noexcept;
 
-template <>
-struct std::hash<FocusKey> {
+template <> struct std::hash<FocusKey>
+{
     size_t operator()(const FocusKey &key) const noexcept { return qHash(key); }
 };

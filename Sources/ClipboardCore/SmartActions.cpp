@@ -1,6 +1,5 @@
 #include "SmartActions.h"
 
-#include "CharacterCounts.h"
 #include "ClipItem.h"
 #include "ColorMath.h"
 #include "ContentDetectors.h"
@@ -34,7 +33,7 @@ bool isSimpleWhiteSpace(char16_t c)
 // point of each user-perceived character), empty pieces dropped, joined with single spaces.
 QString collapseWhitespace(QStringView text)
 {
-    if (CharacterCounts::isSimple(text)) {
+    if (TextUnits::isSimple(text)) {
         // One unit is one character here (CR LF, both white space, collapse like two).
         QString result(text.size(), Qt::Uninitialized);
         QChar *out = result.data();
@@ -81,7 +80,7 @@ QString collapseWhitespace(QStringView text)
 QString excerpt(QStringView text)
 {
     const QString collapsed = collapseWhitespace(text);
-    const QStringView head = CharacterCounts::left(collapsed, excerptWidth);
+    const QStringView head = TextUnits::leftCharacters(collapsed, excerptWidth);
     QString result = QChar(0x201C) + head.toString();
     if (head.size() < collapsed.size())
         result += QChar(0x2026);
@@ -165,8 +164,8 @@ QString domain(const QString &link)
 
 QString minifiedToast(QStringView input, QStringView output)
 {
-    return u"Minified · "_s + QString::number(CharacterCounts::count(input)) + u" → "_s
-        + QString::number(CharacterCounts::count(output)) + u" chars"_s;
+    return u"Minified · "_s + QString::number(TextUnits::characterCount(input)) + u" → "_s
+        + QString::number(TextUnits::characterCount(output)) + u" chars"_s;
 }
 
 SmartActionResult result(Kind kind, const QString &payload, const QString &toast)

@@ -24,16 +24,16 @@ DirectionalMetrics metrics(const QRectF &fromRect, const QRectF &toRect, FocusMo
     switch (move) {
     case FocusMove::Up:
         return { from.top() - toCentre.y(), from.top() - to.bottom(), std::abs(toCentre.x() - fromCentre.x()),
-                 overlapX };
+            overlapX };
     case FocusMove::Down:
-        return { toCentre.y() - from.bottom(), to.top() - from.bottom(), std::abs(toCentre.x() - fromCentre.x()),
-                 overlapX };
+        return { toCentre.y() - from.bottom(), to.top() - from.bottom(),
+            std::abs(toCentre.x() - fromCentre.x()), overlapX };
     case FocusMove::Left:
-        return { from.left() - toCentre.x(), from.left() - to.right(), std::abs(toCentre.y() - fromCentre.y()),
-                 overlapY };
+        return { from.left() - toCentre.x(), from.left() - to.right(),
+            std::abs(toCentre.y() - fromCentre.y()), overlapY };
     case FocusMove::Right:
-        return { toCentre.x() - from.right(), to.left() - from.right(), std::abs(toCentre.y() - fromCentre.y()),
-                 overlapY };
+        return { toCentre.x() - from.right(), to.left() - from.right(),
+            std::abs(toCentre.y() - fromCentre.y()), overlapY };
     }
     return {};
 }

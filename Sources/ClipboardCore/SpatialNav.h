@@ -14,8 +14,8 @@ namespace SpatialNav::detail {
 bool sameRect(const QRectF &a, const QRectF &b);
 }
 
-template <class Key>
-struct FocusCandidate {
+template <class Key> struct FocusCandidate
+{
     Key key;
     QRectF rect;
 
@@ -25,8 +25,8 @@ struct FocusCandidate {
     }
 };
 
-template <class Key, class Band>
-struct BandedCandidate {
+template <class Key, class Band> struct BandedCandidate
+{
     Key key;
     Band band;
     QRectF rect;
@@ -43,26 +43,30 @@ struct BandedCandidate {
 namespace SpatialNav {
 
 namespace detail {
-    struct DirectionalMetrics {
-        // Origin's leading edge to the target's centre, positive ahead of the move.
-        double centerAhead;
-        // Origin's leading edge to the target's near edge; negative when they overlap along the move.
-        double edgeGap;
-        // Distance between the centres across the move's axis.
-        double crossOffset;
-        // Strict overlap across the move's axis.
-        bool crossOverlap;
-    };
+struct DirectionalMetrics
+{
+    // Origin's leading edge to the target's centre, positive ahead of the move.
+    double centerAhead;
+    // Origin's leading edge to the target's near edge; negative when they overlap along the move.
+    double edgeGap;
+    // Distance between the centres across the move's axis.
+    double crossOffset;
+    // Strict overlap across the move's axis.
+    bool crossOverlap;
+};
 
-    DirectionalMetrics metrics(const QRectF &from, const QRectF &to, FocusMove move);
-    double score(const DirectionalMetrics &metrics);
-    // Ahead by more than half a point; NaN never qualifies.
-    inline bool isAhead(const DirectionalMetrics &metrics) { return metrics.centerAhead > 0.5; }
-    // Union of the standardized rectangles; unlike QRectF::united, empty rectangles still count.
-    QRectF unite(const QRectF &a, const QRectF &b);
+DirectionalMetrics metrics(const QRectF &from, const QRectF &to, FocusMove move);
+double score(const DirectionalMetrics &metrics);
+// Ahead by more than half a point; NaN never qualifies.
+inline bool isAhead(const DirectionalMetrics &metrics)
+{
+    return metrics.centerAhead > 0.5;
+}
+// Union of the standardized rectangles; unlike QRectF::united, empty rectangles still count.
+QRectF unite(const QRectF &a, const QRectF &b);
 
-    template <class R>
-    using KeyOf = std::remove_cvref_t<decltype(std::ranges::begin(std::declval<const R &>())->key)>;
+template <class R>
+using KeyOf = std::remove_cvref_t<decltype(std::ranges::begin(std::declval<const R &>())->key)>;
 }
 
 // The key of the best candidate ahead of `from` in `move`, or none.
@@ -93,7 +97,8 @@ std::optional<detail::KeyOf<R>> nearest(const QRectF &from, const Band &band, Fo
 {
     using Key = detail::KeyOf<R>;
     std::vector<FocusCandidate<Key>> own;
-    struct Group {
+    struct Group
+    {
         Band band;
         QRectF box;
         std::vector<FocusCandidate<Key>> members;

@@ -6,10 +6,35 @@
 
 namespace TextUnits {
 
+bool isSimple(QStringView text)
+{
+    const char16_t *data = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    for (; i + 32 <= size; i += 32) {
+        char16_t bits = 0;
+        for (int j = 0; j < 32; ++j)
+            bits |= data[i + j] >= 0x300;
+        if (bits)
+            return false;
+    }
+    for (; i < size; ++i) {
+        if (data[i] >= 0x300)
+            return false;
+    }
+    return true;
+}
+
 qsizetype characterCount(QStringView text)
 {
     if (text.isEmpty())
         return 0;
+    if (isSimple(text)) {
+        qsizetype result = text.size();
+        for (qsizetype i = text.indexOf(u"\r\n"); i != -1; i = text.indexOf(u"\r\n", i + 2))
+            --result;
+        return result;
+    }
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
     qsizetype count = 0;
     while (finder.toNextBoundary() != -1)
@@ -50,6 +75,13 @@ QStringView leftCharacters(QStringView text, qsizetype count)
 {
     if (count <= 0)
         return text.first(0);
+    // The unit after a cut inside a simple prefix is simple too, so it cannot join the last character.
+    if (const QStringView prefix = text.first(std::min(text.size(), 2 * count + 2)); isSimple(prefix)) {
+        qsizetype position = 0;
+        for (qsizetype seen = 0; seen < count && position < prefix.size(); ++seen)
+            position += prefix.sliced(position).startsWith(u"\r\n") ? 2 : 1;
+        return text.first(position);
+    }
     std::vector<qsizetype> starts;
     return text.first(characterStarts(text, count, starts));
 }

@@ -8,6 +8,10 @@
 // snippets, excerpts and counts are cut; a CR LF pair is one character.
 namespace TextUnits {
 
+// Whether every UTF-16 unit is below U+0300: then each unit is one character, except CR LF,
+// since no code point below U+0300 extends or joins a cluster. Counts and cuts of such text
+// need no boundary finder.
+bool isSimple(QStringView text);
 qsizetype characterCount(QStringView text);
 // The first `count` user-perceived characters of `text` (all of it when shorter).
 QStringView leftCharacters(QStringView text, qsizetype count);

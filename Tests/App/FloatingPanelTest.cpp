@@ -13,7 +13,8 @@ namespace {
 
 TEST(FloatingPanelFrame, SitsUnderTheAnchorInsideTheMargins)
 {
-    struct Row {
+    struct Row
+    {
         const char *name;
         QRect anchor;
         QRect available;
@@ -26,10 +27,10 @@ TEST(FloatingPanelFrame, SitsUnderTheAnchorInsideTheMargins)
         { "icon at the far left", QRect(2, 0, 24, 24), screen, QRect(8, 30, 620, 540) },
         { "short screen", QRect(600, 0, 24, 24), QRect(0, 24, 1280, 500), QRect(302, 30, 620, 486) },
         { "narrow screen: the left margin wins", QRect(300, 0, 24, 24), QRect(0, 24, 600, 776),
-          QRect(8, 30, 620, 540) },
+            QRect(8, 30, 620, 540) },
         { "icon below the area's top", QRect(600, 100, 24, 24), screen, QRect(302, 130, 620, 540) },
         { "icon at the bottom: rests on the area's bottom", QRect(600, 776, 24, 24), QRect(0, 0, 1280, 776),
-          QRect(302, 236, 620, 540) },
+            QRect(302, 236, 620, 540) },
         { "second screen", QRect(2000, 0, 24, 24), QRect(1280, 0, 1920, 1080), QRect(1702, 30, 620, 540) },
     };
     for (const Row &row : rows) {
@@ -58,7 +59,7 @@ protected:
         QQmlComponent component(&m_engine);
         component.setData("import QtQuick\nimport QtQuick.Controls\nItem { anchors.fill: parent\n"
                           "TextField { objectName: \"field\"; focus: true; width: 200 } }",
-                          QUrl(QStringLiteral("file:///quillbox-test/Panel.qml")));
+            QUrl(QStringLiteral("file:///quillbox-test/Panel.qml")));
         m_content.reset(qobject_cast<QQuickItem *>(component.create()));
         ASSERT_TRUE(m_content) << component.errorString().toStdString();
         m_content->setParentItem(m_panel.contentItem());
@@ -72,7 +73,10 @@ protected:
         QTest::qWaitForWindowActive(&m_panel);
     }
 
-    QString fieldText() const { return m_content->findChild<QObject *>(QStringLiteral("field"))->property("text").toString(); }
+    QString fieldText() const
+    {
+        return m_content->findChild<QObject *>(QStringLiteral("field"))->property("text").toString();
+    }
 
     QQmlEngine m_engine;
     FloatingPanel m_panel;

@@ -1,5 +1,5 @@
-#include "AppIconView.h"
 #include "IconCache.h"
+#include "AppIconView.h"
 #include "QmlScene.h"
 #include "QtPrinters.h"
 
@@ -40,7 +40,8 @@ protected:
 
 TEST_F(IconCacheTest, LooksUpEachIdentifierOnceAndRemembersAMiss)
 {
-    m_iconValues[QStringLiteral("org.example.Editor")] = writeIcon(m_dir.filePath(QStringLiteral("editor.png")));
+    m_iconValues[QStringLiteral("org.example.Editor")]
+        = writeIcon(m_dir.filePath(QStringLiteral("editor.png")));
     m_iconValues[QStringLiteral("org.example.Gone")] = m_dir.filePath(QStringLiteral("gone.png"));
     IconCache cache = makeCache();
 
@@ -64,8 +65,9 @@ TEST_F(IconCacheTest, EntryValuesNameThemeIconsFilesOrPixmaps)
     QDir().mkpath(icons + QStringLiteral("/hicolor"));
     QFile index(icons + QStringLiteral("/hicolor/index.theme"));
     ASSERT_TRUE(index.open(QIODevice::WriteOnly));
-    index.write("[Icon Theme]\nName=Hicolor\nDirectories=48x48/apps\n\n[48x48/apps]\nSize=48\nContext=Applications\n"
-                "Type=Fixed\n");
+    index.write(
+        "[Icon Theme]\nName=Hicolor\nDirectories=48x48/apps\n\n[48x48/apps]\nSize=48\nContext=Applications\n"
+        "Type=Fixed\n");
     index.close();
     writeIcon(icons + QStringLiteral("/hicolor/48x48/apps/org.example.Themed.png"));
     writeIcon(m_dir.filePath(QStringLiteral("pixmaps/oldapp.png")));
@@ -90,7 +92,8 @@ TEST_F(IconCacheTest, EntryValuesNameThemeIconsFilesOrPixmaps)
 
 TEST(Monogram, LetterAndColourFollowTheName)
 {
-    struct Row {
+    struct Row
+    {
         const char *name;
         QVariant sourceApp;
         QString letter;
@@ -126,7 +129,9 @@ TEST(AppIconViewScene, DrawsTheMonogramWithoutAnIcon)
     const QImage image = scene.grab();
     const QColor fill = AppIconView::monogramColor(QStringLiteral("Writer"));
     const QColor edge = image.pixelColor(1, 20);
-    EXPECT_LT(std::abs(edge.red() - fill.red()) + std::abs(edge.green() - fill.green()) + std::abs(edge.blue() - fill.blue()), 8);
+    EXPECT_LT(std::abs(edge.red() - fill.red()) + std::abs(edge.green() - fill.green())
+            + std::abs(edge.blue() - fill.blue()),
+        8);
     EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::black)) << "rounded corner";
     int white = 0;
     for (int y = 10; y < 30; ++y) {

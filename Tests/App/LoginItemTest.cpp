@@ -69,7 +69,8 @@ TEST_F(LoginItemTest, EnablingWritesTheEntryAndDisablingRemovesIt)
     EXPECT_TRUE(lines.contains(QStringLiteral("Name=Quillbox")));
     EXPECT_TRUE(lines.contains(QStringLiteral("Icon=org.quillbox.Quillbox")));
     EXPECT_TRUE(lines.contains(QStringLiteral("Type=Application")));
-    EXPECT_TRUE(lines.contains(QLatin1String("Exec=\"") + QCoreApplication::applicationFilePath() + QLatin1Char('"')));
+    EXPECT_TRUE(lines.contains(
+        QLatin1String("Exec=\"") + QCoreApplication::applicationFilePath() + QLatin1Char('"')));
 
     EXPECT_FALSE(LoginItem::toggle());
     EXPECT_FALSE(QFile::exists(entryPath()));
@@ -100,12 +101,14 @@ TEST_F(LoginItemTest, AFailedToggleIsLoggedAndReportsTheRealState)
 
     EXPECT_FALSE(LoginItem::toggle());
     ASSERT_EQ(g_warnings.size(), 1);
-    EXPECT_TRUE(g_warnings.first().startsWith(QLatin1String("LoginItem toggle failed: "))) << g_warnings.first().toStdString();
+    EXPECT_TRUE(g_warnings.first().startsWith(QLatin1String("LoginItem toggle failed: ")))
+        << g_warnings.first().toStdString();
 }
 
 TEST(LoginItemExec, QuotesAndEscapesThePath)
 {
-    struct Row {
+    struct Row
+    {
         const char *name;
         QString path;
         QString exec;

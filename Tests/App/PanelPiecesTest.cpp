@@ -18,21 +18,26 @@
 
 namespace {
 
-ClipItem clip(ClipType type, const QString &content, std::optional<QString> source = std::nullopt, bool pinned = false)
+ClipItem clip(
+    ClipType type, const QString &content, std::optional<QString> source = std::nullopt, bool pinned = false)
 {
     return ClipItem { QUuid::createUuid(), type, content, source, std::nullopt, 1000, pinned };
 }
 
 TEST(TypeDisplay, MetaPerType)
 {
-    const struct {
+    const struct
+    {
         ClipType type;
         const char *title;
         float r, g, b;
     } rows[] = {
-        { ClipType::Text, "Text", 0.557f, 0.608f, 0.710f },   { ClipType::Link, "Links", 0.239f, 0.545f, 1.0f },
-        { ClipType::Image, "Images", 0.690f, 0.424f, 1.0f },  { ClipType::Color, "Colors", 1.0f, 0.624f, 0.263f },
-        { ClipType::Code, "Code", 0.204f, 0.827f, 0.600f },   { ClipType::File, "Files", 0.176f, 0.831f, 0.749f },
+        { ClipType::Text, "Text", 0.557f, 0.608f, 0.710f },
+        { ClipType::Link, "Links", 0.239f, 0.545f, 1.0f },
+        { ClipType::Image, "Images", 0.690f, 0.424f, 1.0f },
+        { ClipType::Color, "Colors", 1.0f, 0.624f, 0.263f },
+        { ClipType::Code, "Code", 0.204f, 0.827f, 0.600f },
+        { ClipType::File, "Files", 0.176f, 0.831f, 0.749f },
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.title);
@@ -67,25 +72,32 @@ TEST(TypeDisplay, RowTitles)
     }
     const QString accented = QString(210, QChar(0x00E9)).replace(QChar(0x00E9), QStringLiteral("e\u0301"));
 
-    const struct {
+    const struct
+    {
         const char *name;
         ClipItem item;
         QString expected;
     } rows[] = {
         // 300 characters with line breaks: the first 200, each line feed a space.
-        { "TextCutThenFlattened", clip(ClipType::Text, lines), lines.first(200).replace(QLatin1Char('\n'), QLatin1Char(' ')) },
+        { "TextCutThenFlattened", clip(ClipType::Text, lines),
+            lines.first(200).replace(QLatin1Char('\n'), QLatin1Char(' ')) },
         { "TextCrLfIsOneSpace", clip(ClipType::Text, QStringLiteral("a\r\nb\nc")), QStringLiteral("a b c") },
         { "TextCountsGraphemes", clip(ClipType::Text, accented), accented.first(400) },
-        { "LinkAsIs", clip(ClipType::Link, QStringLiteral("https://example.com/a b")), QStringLiteral("https://example.com/a b") },
-        { "PictureSize", clip(ClipType::Image, picture), QLocale().toString(1920) + QStringLiteral(" \u00d7 2") },
-        { "PictureGone", clip(ClipType::Image, dir.filePath(QStringLiteral("gone.png"))), QStringLiteral("Image") },
+        { "LinkAsIs", clip(ClipType::Link, QStringLiteral("https://example.com/a b")),
+            QStringLiteral("https://example.com/a b") },
+        { "PictureSize", clip(ClipType::Image, picture),
+            QLocale().toString(1920) + QStringLiteral(" \u00d7 2") },
+        { "PictureGone", clip(ClipType::Image, dir.filePath(QStringLiteral("gone.png"))),
+            QStringLiteral("Image") },
         { "ColorUpper", clip(ClipType::Color, QStringLiteral("#a1b2c3")), QStringLiteral("#A1B2C3") },
-        { "CodeFirstLine", clip(ClipType::Code, QStringLiteral("let a = 1\nlet b = 2")), QStringLiteral("let a = 1") },
+        { "CodeFirstLine", clip(ClipType::Code, QStringLiteral("let a = 1\nlet b = 2")),
+            QStringLiteral("let a = 1") },
         { "CodeLongFirstLine", clip(ClipType::Code, longCode), QString(200, QLatin1Char('c')) },
         // A CR LF pair is one character that is not a line feed.
         { "CodeCrLf", clip(ClipType::Code, crlfCode), crlfTitle },
         { "CodeStartsWithLineFeed", clip(ClipType::Code, QStringLiteral("\nbody")), QString() },
-        { "FileName", clip(ClipType::File, QStringLiteral("/home/u/Report 2024.pdf")), QStringLiteral("Report 2024.pdf") },
+        { "FileName", clip(ClipType::File, QStringLiteral("/home/u/Report 2024.pdf")),
+            QStringLiteral("Report 2024.pdf") },
         { "FolderName", clip(ClipType::File, QStringLiteral("/home/u/Music/")), QStringLiteral("Music") },
     };
     for (const auto &row : rows) {
@@ -98,19 +110,25 @@ TEST(TypeDisplay, AccessibilityLabel)
 {
     ClipItem text = clip(ClipType::Text, QStringLiteral("hello\nworld"));
     EXPECT_EQ(TypeDisplay::accessibilityLabel(text, text.createdAt + 300),
-              QStringLiteral("Text, hello world, copied 5m"));
-    ClipItem link = clip(ClipType::Link, QStringLiteral("https://a.example"), QStringLiteral("Firefox"), true);
+        QStringLiteral("Text, hello world, copied 5m"));
+    ClipItem link
+        = clip(ClipType::Link, QStringLiteral("https://a.example"), QStringLiteral("Firefox"), true);
     EXPECT_EQ(TypeDisplay::accessibilityLabel(link, link.createdAt + 10),
-              QStringLiteral("Links, https://a.example, from Firefox, copied now, pinned"));
+        QStringLiteral("Links, https://a.example, from Firefox, copied now, pinned"));
 }
 
 TEST(FocusKeyCodec, RoundTripsAndRejects)
 {
     const QUuid id = QUuid::createUuid();
     const FocusKey keys[] = {
-        FocusKey::chip(std::nullopt), FocusKey::chip(ClipType::Text),  FocusKey::chip(ClipType::File),
-        FocusKey::row(id),            FocusKey::button(ItemAction::Paste), FocusKey::button(ItemAction::Delete),
-        FocusKey::action(0),          FocusKey::action(12),
+        FocusKey::chip(std::nullopt),
+        FocusKey::chip(ClipType::Text),
+        FocusKey::chip(ClipType::File),
+        FocusKey::row(id),
+        FocusKey::button(ItemAction::Paste),
+        FocusKey::button(ItemAction::Delete),
+        FocusKey::action(0),
+        FocusKey::action(12),
     };
     for (const FocusKey &key : keys) {
         const QString text = FocusKeyCodec::toString(key);
@@ -118,11 +136,12 @@ TEST(FocusKeyCodec, RoundTripsAndRejects)
         EXPECT_EQ(FocusKeyCodec::fromString(text), key);
     }
     EXPECT_EQ(FocusKeyCodec::toString(FocusKey::chip(std::nullopt)), QStringLiteral("chip:"));
-    EXPECT_EQ(FocusKeyCodec::toString(FocusKey::row(id)), QStringLiteral("row:") + id.toString(QUuid::WithoutBraces));
+    EXPECT_EQ(FocusKeyCodec::toString(FocusKey::row(id)),
+        QStringLiteral("row:") + id.toString(QUuid::WithoutBraces));
     EXPECT_EQ(FocusKeyCodec::fromString(QStringLiteral("row:") + id.toString(QUuid::WithoutBraces).toUpper()),
-              FocusKey::row(id));
-    for (const char *bad : { "", "chip", "chip:Text", "row:", "row:{00000000-0000-4000-8000-000000000001}", "button:",
-                             "button:cut", "action:", "action: 1", "action:+1", "action:1x", "pane:1" }) {
+        FocusKey::row(id));
+    for (const char *bad : { "", "chip", "chip:Text", "row:", "row:{00000000-0000-4000-8000-000000000001}",
+             "button:", "button:cut", "action:", "action: 1", "action:+1", "action:1x", "pane:1" }) {
         SCOPED_TRACE(bad);
         EXPECT_EQ(FocusKeyCodec::fromString(QString::fromLatin1(bad)), std::nullopt);
     }
@@ -132,7 +151,8 @@ TEST(PanelKeyAdapter, KeysByPositionAndModifiers)
 {
     using Code = PanelKey::Code;
     const Qt::KeyboardModifiers none;
-    const struct {
+    const struct
+    {
         const char *name;
         quint32 scanCode;
         int qtKey;
@@ -148,9 +168,11 @@ TEST(PanelKeyAdapter, KeysByPositionAndModifiers)
         { "P", 33, Qt::Key_P, none, Code::P, QStringLiteral("p") },
         { "ShiftedLetter", 38, Qt::Key_A, Qt::ShiftModifier, Code::A, QStringLiteral("A") },
         { "Digit", 10, Qt::Key_1, Qt::ControlModifier, Code::Digit1, QStringLiteral("1") },
-        { "ShiftedDigit", 10, Qt::Key_Exclam, Qt::ControlModifier | Qt::ShiftModifier, Code::Digit1, QStringLiteral("!") },
+        { "ShiftedDigit", 10, Qt::Key_Exclam, Qt::ControlModifier | Qt::ShiftModifier, Code::Digit1,
+            QStringLiteral("!") },
         { "AzertyDigitRow", 10, Qt::Key_Ampersand, Qt::ControlModifier, Code::Digit1, QStringLiteral("&") },
-        { "KeypadDigit", 89, Qt::Key_3, Qt::ControlModifier | Qt::KeypadModifier, Code::Digit3, QStringLiteral("3") },
+        { "KeypadDigit", 89, Qt::Key_3, Qt::ControlModifier | Qt::KeypadModifier, Code::Digit3,
+            QStringLiteral("3") },
         { "Up", 111, Qt::Key_Up, none, Code::Up, QString() },
         { "Return", 36, Qt::Key_Return, none, Code::Return, QString() },
         { "KeypadEnter", 104, Qt::Key_Enter, Qt::KeypadModifier, Code::KeypadEnter, QString() },
@@ -201,11 +223,13 @@ public:
     explicit ShadowView(ClipListModel &model)
         : m_model(model)
     {
-        auto idAt = [this](int row) { return m_model.data(m_model.index(row), ClipListModel::IdRole).toString(); };
-        QObject::connect(&model, &QAbstractItemModel::rowsInserted, [this, idAt](const QModelIndex &, int first, int last) {
-            for (int row = first; row <= last; ++row)
-                ids.insert(row, idAt(row));
-        });
+        auto idAt
+            = [this](int row) { return m_model.data(m_model.index(row), ClipListModel::IdRole).toString(); };
+        QObject::connect(&model, &QAbstractItemModel::rowsInserted,
+            [this, idAt](const QModelIndex &, int first, int last) {
+                for (int row = first; row <= last; ++row)
+                    ids.insert(row, idAt(row));
+            });
         QObject::connect(&model, &QAbstractItemModel::rowsRemoved,
             [this](const QModelIndex &, int first, int last) { ids.remove(first, last - first + 1); });
         QObject::connect(&model, &QAbstractItemModel::rowsMoved,
@@ -223,9 +247,8 @@ public:
                 ids.append(idAt(row));
             ++resets;
         });
-        QObject::connect(&model, &QAbstractItemModel::dataChanged, [this](const QModelIndex &from, const QModelIndex &) {
-            changedRows.append(from.row());
-        });
+        QObject::connect(&model, &QAbstractItemModel::dataChanged,
+            [this](const QModelIndex &from, const QModelIndex &) { changedRows.append(from.row()); });
     }
 
     QStringList ids;
@@ -310,7 +333,8 @@ TEST(ClipListModel, HugeReorderResets)
 TEST(ClipListModel, Roles)
 {
     ClipListModel model([] { return 1000.0 + 7200; });
-    const ClipItem link = clip(ClipType::Link, QStringLiteral("https://a.example"), QStringLiteral("Firefox"), true);
+    const ClipItem link
+        = clip(ClipType::Link, QStringLiteral("https://a.example"), QStringLiteral("Firefox"), true);
     model.setRows({ link });
     const QModelIndex index = model.index(0);
     const QHash<int, QByteArray> names = model.roleNames();
@@ -326,7 +350,7 @@ TEST(ClipListModel, Roles)
     EXPECT_EQ(value("typeTitle").toString(), QStringLiteral("Links"));
     EXPECT_EQ(value("tint").value<QColor>(), TypeDisplay::meta(ClipType::Link).tint);
     EXPECT_EQ(value("accessibilityLabel").toString(),
-              QStringLiteral("Links, https://a.example, from Firefox, copied 2h, pinned"));
+        QStringLiteral("Links, https://a.example, from Firefox, copied 2h, pinned"));
     EXPECT_EQ(model.indexOfId(link.id.toString(QUuid::WithoutBraces)), 0);
     EXPECT_EQ(model.indexOfId(QUuid::createUuid().toString()), -1);
     EXPECT_EQ(model.property("count").toInt(), 1);

@@ -16,8 +16,8 @@ int colorDistance(QColor a, QColor b)
 // `color` composited over black, as the test window's background.
 QColor overBlack(QColor color)
 {
-    return QColor::fromRgbF(color.redF() * color.alphaF(), color.greenF() * color.alphaF(),
-                            color.blueF() * color.alphaF());
+    return QColor::fromRgbF(
+        color.redF() * color.alphaF(), color.greenF() * color.alphaF(), color.blueF() * color.alphaF());
 }
 
 // Pixels of the image (or of a rectangle of it) that are not black.
@@ -38,7 +38,7 @@ int litPixels(const QImage &image, QRect rect = {})
 TEST(QmlModule, EveryFileOfTheModuleLoads)
 {
     for (const char *type : { "Backdrop", "BrandButtonStyle", "FocusRing", "Hint", "Kbd", "Seam", "Symbol",
-                              "Toast", "TypeBadge" }) {
+             "Toast", "TypeBadge" }) {
         SCOPED_TRACE(type);
         QmlScene scene;
         const QByteArray qml = "import QtQuick\nimport Quillbox\nItem { " + QByteArray(type) + " {} }";
@@ -73,12 +73,14 @@ TEST(QmlModule, ThemeTokensAndClipTypesReachQml)
     EXPECT_EQ(root->property("captionStrong").value<QFont>().weight(), QFont::Medium);
     EXPECT_EQ(root->property("mono").value<QFont>().pixelSize(), 12);
     const QFontMetricsF monoMetrics(root->property("mono").value<QFont>());
-    EXPECT_EQ(monoMetrics.horizontalAdvance(QStringLiteral("iiii")), monoMetrics.horizontalAdvance(QStringLiteral("WWWW")));
+    EXPECT_EQ(monoMetrics.horizontalAdvance(QStringLiteral("iiii")),
+        monoMetrics.horizontalAdvance(QStringLiteral("WWWW")));
     EXPECT_EQ(root->property("brand").value<QColor>(), Theme::brand());
     EXPECT_NEAR(root->property("hair").value<QColor>().alphaF(), 0.10, 0.005);
     EXPECT_EQ(root->property("linkTint").value<QColor>(), TypeDisplay::meta(ClipType::Link).tint);
     EXPECT_EQ(root->property("fileTitle").toString(), QStringLiteral("Files"));
-    EXPECT_EQ(root->property("codeSymbol").toString(), QStringLiteral("chevron.left.forwardslash.chevron.right"));
+    EXPECT_EQ(
+        root->property("codeSymbol").toString(), QStringLiteral("chevron.left.forwardslash.chevron.right"));
     EXPECT_EQ(root->property("fileValue").toInt(), int(ClipType::File));
     EXPECT_EQ(root->property("springDuration").toInt(), Theme::springDurationMs());
     EXPECT_EQ(root->property("quickDuration").toInt(), 140);
@@ -116,15 +118,17 @@ TEST(QmlModule, TypeBadgeIsATintedRoundedSquareWithItsSymbol)
 
 TEST(QmlModule, SymbolDrawsItsGlyphAndNothingForAnUnknownName)
 {
-    struct Row {
+    struct Row
+    {
         const char *name;
         bool drawn;
     };
-    for (const Row row : { Row { "trash", true }, Row { "doc.on.doc", true }, Row { "no.such.symbol", false } }) {
+    for (const Row row :
+        { Row { "trash", true }, Row { "doc.on.doc", true }, Row { "no.such.symbol", false } }) {
         SCOPED_TRACE(row.name);
         QmlScene scene;
         ASSERT_TRUE(scene.load("import QtQuick\nimport Quillbox\nSymbol { name: \"" + QByteArray(row.name)
-                               + "\"; size: 20; color: \"white\" }"))
+            + "\"; size: 20; color: \"white\" }"))
             << scene.errors().toStdString();
         EXPECT_EQ(scene.root()->property("font").value<QFont>().pixelSize(), 24);
         EXPECT_EQ(litPixels(scene.grab()) > 20, row.drawn);
@@ -163,7 +167,8 @@ TEST(QmlModule, HintStaysOnOneLineAndElidesItsLabel)
         Item {
             Hint { objectName: "short"; k: "Ctrl K"; label: "Actions" }
             Hint { objectName: "long"; y: 30; width: 90; k: "Ctrl K"; label: "A label far too long for this row" }
-        })", QSize(300, 100)))
+        })",
+        QSize(300, 100)))
         << scene.errors().toStdString();
     const QQuickItem *shortHint = scene.item(QStringLiteral("short"));
     const QQuickItem *longHint = scene.item(QStringLiteral("long"));
@@ -198,7 +203,8 @@ TEST(QmlModule, FocusRingLiesOutsideTheControlWithoutTakingSpace)
     const QQuickItem *control = scene.item(QStringLiteral("control"));
     const QQuickItem *ring = scene.item(QStringLiteral("ring"));
     EXPECT_EQ(control->implicitWidth(), 0) << "the ring adds nothing to the control's size";
-    EXPECT_EQ(ring->mapRectToItem(control, QRectF(0, 0, ring->width(), ring->height())), QRectF(-4, -4, 108, 38));
+    EXPECT_EQ(
+        ring->mapRectToItem(control, QRectF(0, 0, ring->width(), ring->height())), QRectF(-4, -4, 108, 38));
     EXPECT_EQ(ring->property("radius").toDouble(), 13);
 
     const QImage image = scene.grab();
@@ -221,7 +227,8 @@ TEST(QmlModule, BrandButtonSizes)
             BrandButtonStyle { objectName: "text"; text: "Copy" }
             BrandButtonStyle { objectName: "paste"; prominent: true; text: "Paste"; symbol: "arrow.down.doc" }
             Text { objectName: "copyLabel"; text: "Copy"; font: Theme.title }
-        })", QSize(200, 200)))
+        })",
+        QSize(200, 200)))
         << scene.errors().toStdString();
     const QQuickItem *square = scene.item(QStringLiteral("square"));
     EXPECT_EQ(square->width(), 34);
@@ -265,7 +272,8 @@ TEST(QmlModule, BackdropIsOpaqueUnlessTheWindowIsTranslucent)
         QmlScene scene;
         if (translucent)
             scene.window().setColor(Qt::transparent);
-        ASSERT_TRUE(scene.load("import QtQuick\nimport Quillbox\nBackdrop { width: 50; height: 50; radius: 13 }"))
+        ASSERT_TRUE(
+            scene.load("import QtQuick\nimport Quillbox\nBackdrop { width: 50; height: 50; radius: 13 }"))
             << scene.errors().toStdString();
         EXPECT_DOUBLE_EQ(scene.root()->opacity(), translucent ? 0.92 : 1.0);
         EXPECT_EQ(scene.root()->property("color").value<QColor>(), Theme::backdrop());
@@ -275,7 +283,8 @@ TEST(QmlModule, BackdropIsOpaqueUnlessTheWindowIsTranslucent)
 TEST(QmlModule, ReduceMotionCanBeSwitchedForTests)
 {
     QmlScene scene;
-    ASSERT_TRUE(scene.load("import QtQuick\nimport Quillbox\nItem { property bool still: Theme.reduceMotion }"))
+    ASSERT_TRUE(
+        scene.load("import QtQuick\nimport Quillbox\nItem { property bool still: Theme.reduceMotion }"))
         << scene.errors().toStdString();
     auto *theme = scene.engine().singletonInstance<QmlTheme *>(qmlTypeId("Quillbox", 1, 0, "Theme"));
     ASSERT_NE(theme, nullptr);

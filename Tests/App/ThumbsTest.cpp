@@ -1,7 +1,7 @@
+#include "Thumbs.h"
 #include "QmlScene.h"
 #include "QtPrinters.h"
 #include "ThumbImage.h"
-#include "Thumbs.h"
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -47,7 +47,8 @@ TEST(ThumbsKey, IsThePathAndTheWholeSize)
 
 TEST_F(ThumbsTest, DownsampleKeepsTheAspectAndNeverEnlarges)
 {
-    struct Row {
+    struct Row
+    {
         const char *name;
         QSize size;
         double maxPixel;
@@ -62,7 +63,8 @@ TEST_F(ThumbsTest, DownsampleKeepsTheAspectAndNeverEnlarges)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        const QImage image = Thumbs::downsample(picture(QString::fromLatin1(row.name) + QStringLiteral(".png"), row.size), row.maxPixel);
+        const QImage image = Thumbs::downsample(
+            picture(QString::fromLatin1(row.name) + QStringLiteral(".png"), row.size), row.maxPixel);
         EXPECT_EQ(image.size(), row.expected);
     }
     EXPECT_TRUE(Thumbs::downsample(garbage(QStringLiteral("bad.png")), 132).isNull());
@@ -122,8 +124,9 @@ TEST_F(ThumbsTest, ThumbImageReportsItsPhasesAndDrawsTheThumbnail)
     const QString good = picture(QStringLiteral("d.png"), QSize(400, 200), Qt::red);
     const QString bad = garbage(QStringLiteral("e.png"));
     QmlScene scene;
-    const QByteArray qml = "import QtQuick\nimport Quillbox\nItem {\n"
-                           "ThumbImage { objectName: \"good\"; width: 44; height: 30; radius: 7; maxPixel: 132; path: \""
+    const QByteArray qml
+        = "import QtQuick\nimport Quillbox\nItem {\n"
+          "ThumbImage { objectName: \"good\"; width: 44; height: 30; radius: 7; maxPixel: 132; path: \""
         + good.toUtf8()
         + "\" }\n"
           "ThumbImage { objectName: \"bad\"; y: 40; width: 44; height: 30; maxPixel: 132; path: \""
@@ -134,7 +137,8 @@ TEST_F(ThumbsTest, ThumbImageReportsItsPhasesAndDrawsTheThumbnail)
     ASSERT_TRUE(goodThumb && badThumb);
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return goodThumb->phase() == ThumbImage::ThumbPhase::Loaded; }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return badThumb->phase() == ThumbImage::ThumbPhase::Unavailable; }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return badThumb->phase() == ThumbImage::ThumbPhase::Unavailable; }, 5000));
     EXPECT_EQ(goodThumb->imageSize(), QSize(132, 66));
 
     const QImage image = scene.grab();

@@ -12,7 +12,10 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-inline void PrintTo(const FocusKey &key, std::ostream *os) { *os << FocusKeyCodec::toString(key).toStdString(); }
+inline void PrintTo(const FocusKey &key, std::ostream *os)
+{
+    *os << FocusKeyCodec::toString(key).toStdString();
+}
 inline void PrintTo(const PanelFocusTarget &target, std::ostream *os)
 {
     *os << (target.controlKey() ? FocusKeyCodec::toString(*target.controlKey()).toStdString() : "list");
@@ -30,8 +33,8 @@ public:
         ASSERT_TRUE(m_dir.isValid());
         imagesFolder = m_dir.filePath(QStringLiteral("images"));
         QDir().mkpath(imagesFolder);
-        store = std::make_unique<JSONHistoryStore>(m_dir.filePath(QStringLiteral("history.json")), 500,
-                                                   std::chrono::milliseconds(1000));
+        store = std::make_unique<JSONHistoryStore>(
+            m_dir.filePath(QStringLiteral("history.json")), 500, std::chrono::milliseconds(1000));
     }
 
     void TearDown() override
@@ -42,7 +45,7 @@ public:
 
     // Adds a clip to the store `clock` seconds after the previous one, so later clips list first.
     ClipItem add(ClipType type, const QString &content, std::optional<QString> sourceApp = std::nullopt,
-                 bool pinned = false)
+        bool pinned = false)
     {
         clock += 10;
         const ClipItem clip { QUuid::createUuid(), type, content, sourceApp, std::nullopt, clock, false };
@@ -89,7 +92,8 @@ public:
             log.append(QStringLiteral("png:%1").arg(png.size()));
         };
         services.showToast = [this](const QString &text) { log.append(QStringLiteral("toast:") + text); };
-        services.pasteAfterClose = [this](const QString &snippet) { log.append(QStringLiteral("paste:") + snippet); };
+        services.pasteAfterClose
+            = [this](const QString &snippet) { log.append(QStringLiteral("paste:") + snippet); };
         services.performEffect = [this](const SmartActionEffect &effect, HistoryViewModel &) {
             log.append(QStringLiteral("effect:") + effect.payload);
             if (onEffect)
@@ -104,7 +108,7 @@ public:
                 const QString payload = label + QLatin1Char(':') + clip.content;
                 actions.append({ label, [label, payload] {
                                     return SmartActionResult { { SmartActionEffect::Kind::Copy, payload },
-                                                               QStringLiteral("Ran ") + label };
+                                        QStringLiteral("Ran ") + label };
                                 } });
             }
             return actions;
@@ -172,7 +176,7 @@ public:
     }
 
     QStringList actionLabels { QStringLiteral("Pretty-print JSON"), QStringLiteral("Minify JSON"),
-                               QStringLiteral("Copy as QR code") };
+        QStringLiteral("Copy as QR code") };
     std::function<void(const SmartActionEffect &)> onEffect;
     std::function<void(const QList<ClipItem> &)> onRelease;
     QString imagesFolder;
@@ -189,4 +193,7 @@ private:
 
 inline const QString q1 = QString(QChar(0x201C));
 inline const QString q2 = QString(QChar(0x201D));
-inline QString quoted(const QString &text) { return q1 + text + q2; }
+inline QString quoted(const QString &text)
+{
+    return q1 + text + q2;
+}

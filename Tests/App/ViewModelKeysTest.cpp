@@ -40,7 +40,8 @@ public:
             frames.append({ FocusKey::action(1), QRectF(346, 300, 80, 24) });
         }
         qreal x = 262;
-        for (ItemAction action : { ItemAction::Paste, ItemAction::Copy, ItemAction::Pin, ItemAction::Delete }) {
+        for (ItemAction action :
+            { ItemAction::Paste, ItemAction::Copy, ItemAction::Pin, ItemAction::Delete }) {
             frames.append({ FocusKey::button(action), QRectF(x, 400, 60, 28) });
             x += 64;
         }
@@ -72,7 +73,8 @@ PanelKey caretKey(Code code, qsizetype start, qsizetype end, qsizetype length)
     return k;
 }
 
-struct KeyRow {
+struct KeyRow
+{
     const char *name;
     std::function<void(Keys &)> arrange;
     PanelKey key;
@@ -80,9 +82,14 @@ struct KeyRow {
     std::function<void(Keys &)> check;
 };
 
-void PrintTo(const KeyRow &row, std::ostream *os) { *os << row.name; }
+void PrintTo(const KeyRow &row, std::ostream *os)
+{
+    *os << row.name;
+}
 
-class KeyMap : public Keys, public ::testing::WithParamInterface<KeyRow> { };
+class KeyMap : public Keys, public ::testing::WithParamInterface<KeyRow>
+{
+};
 
 TEST_P(KeyMap, Outcome)
 {

@@ -16,14 +16,18 @@ TEST_F(Operations, PasteWritesBumpsClosesThenPastes)
     makeViewModel();
     clock += 100;
     QStringList refreshState;
-    QObject::connect(vm.get(), &HistoryViewModel::itemsChanged, [&] { log.append(QStringLiteral("refresh")); });
+    QObject::connect(
+        vm.get(), &HistoryViewModel::itemsChanged, [&] { log.append(QStringLiteral("refresh")); });
 
     vm->paste(used);
-    EXPECT_EQ(log, (QStringList { QStringLiteral("text:  untrimmed\n"), QStringLiteral("own"), QStringLiteral("release:"),
-                                  QStringLiteral("refresh"), QStringLiteral("close"),
-                                  QStringLiteral("paste:") + quoted(QStringLiteral("  untrimmed ")) }));
+    EXPECT_EQ(log,
+        (QStringList { QStringLiteral("text:  untrimmed\n"), QStringLiteral("own"),
+            QStringLiteral("release:"), QStringLiteral("refresh"), QStringLiteral("close"),
+            QStringLiteral("paste:") + quoted(QStringLiteral("  untrimmed ")) }));
     // Head of the unpinned group, not above the pinned clip; same id, re-dated, no second copy.
-    EXPECT_EQ(itemContents(), (QStringList { QStringLiteral("pinned"), QStringLiteral("  untrimmed\n"), QStringLiteral("newest") }));
+    EXPECT_EQ(itemContents(),
+        (QStringList {
+            QStringLiteral("pinned"), QStringLiteral("  untrimmed\n"), QStringLiteral("newest") }));
     EXPECT_EQ(vm->items().at(1).id, used.id);
     EXPECT_EQ(vm->items().at(1).createdAt, clock);
     EXPECT_TRUE(store->hasPendingSave());
@@ -45,8 +49,9 @@ TEST_F(Operations, CopyKeepsThePanelOpenAndSelection)
     vm->setFocus(PanelFocusTarget::control(FocusKey::button(ItemAction::Copy)));
 
     vm->copy(second);
-    EXPECT_EQ(log, (QStringList { QStringLiteral("text:second"), QStringLiteral("own"), QStringLiteral("release:"),
-                                  QStringLiteral("toast:Copied ") + quoted(QStringLiteral("second")) }));
+    EXPECT_EQ(log,
+        (QStringList { QStringLiteral("text:second"), QStringLiteral("own"), QStringLiteral("release:"),
+            QStringLiteral("toast:Copied ") + quoted(QStringLiteral("second")) }));
     EXPECT_EQ(visibleContents().first(), QStringLiteral("second"));
     EXPECT_EQ(vm->selectedID(), second.id);
     EXPECT_EQ(vm->focus(), PanelFocusTarget::control(FocusKey::button(ItemAction::Copy)));
@@ -71,7 +76,8 @@ TEST_F(Operations, PictureAndFileRepresentations)
     EXPECT_EQ(log.mid(0, 2), (QStringList { QStringLiteral("file:") + document, QStringLiteral("own") }));
 }
 
-struct MissingRow {
+struct MissingRow
+{
     const char *name;
     ClipType type;
     bool pinned;
@@ -81,9 +87,14 @@ struct MissingRow {
     int operation;
 };
 
-void PrintTo(const MissingRow &row, std::ostream *os) { *os << row.name; }
+void PrintTo(const MissingRow &row, std::ostream *os)
+{
+    *os << row.name;
+}
 
-class MissingFile : public ViewModelFixture, public ::testing::WithParamInterface<MissingRow> { };
+class MissingFile : public ViewModelFixture, public ::testing::WithParamInterface<MissingRow>
+{
+};
 
 TEST_P(MissingFile, PinnedStaysUnpinnedGoes)
 {
@@ -109,8 +120,8 @@ TEST_P(MissingFile, PinnedStaysUnpinnedGoes)
 
     for (const QString &event : std::as_const(log)) {
         EXPECT_FALSE(event.startsWith(QLatin1String("text:")) || event.startsWith(QLatin1String("png:"))
-                     || event.startsWith(QLatin1String("file:")) || event == QLatin1String("own")
-                     || event == QLatin1String("close") || event.startsWith(QLatin1String("annotate:")))
+            || event.startsWith(QLatin1String("file:")) || event == QLatin1String("own")
+            || event == QLatin1String("close") || event.startsWith(QLatin1String("annotate:")))
             << event.toStdString();
     }
     if (row.pinned) {
@@ -195,7 +206,8 @@ TEST_F(Operations, DeleteFollowsStoreFilesSaveRefresh)
     };
     // The save is scheduled before the lists reload.
     std::optional<bool> savedWhenRefreshed;
-    QObject::connect(vm.get(), &HistoryViewModel::itemsChanged, [&] { savedWhenRefreshed = store->hasPendingSave(); });
+    QObject::connect(
+        vm.get(), &HistoryViewModel::itemsChanged, [&] { savedWhenRefreshed = store->hasPendingSave(); });
     vm->deleteClip(picture);
     EXPECT_TRUE(checked);
     EXPECT_EQ(savedWhenRefreshed, true);
@@ -243,8 +255,9 @@ TEST_F(Operations, TogglePinMovesIntoTheOtherGroupByDate)
     vm->setFocus(PanelFocusTarget::control(FocusKey::button(ItemAction::Pin)));
 
     vm->togglePin(middle);
-    EXPECT_EQ(itemContents(), (QStringList { QStringLiteral("pinned"), QStringLiteral("middle"), QStringLiteral("newest"),
-                                             QStringLiteral("oldest") }));
+    EXPECT_EQ(itemContents(),
+        (QStringList { QStringLiteral("pinned"), QStringLiteral("middle"), QStringLiteral("newest"),
+            QStringLiteral("oldest") }));
     EXPECT_TRUE(vm->items().at(1).isPinned);
     EXPECT_EQ(vm->selectedID(), middle.id);
     EXPECT_TRUE(vm->selectedItem()->isPinned);

@@ -49,17 +49,19 @@ TEST_F(Sheet, OpensOnlyWithASelectionAndStartsClean)
 
 TEST_F(Sheet, FilterIsCaseInsensitiveButLiteral)
 {
-    actionLabels = { QStringLiteral("Pretty-print JSON"), QStringLiteral("Minify json"), QStringLiteral("Copy as QR code"),
-                     QStringLiteral("D\u00e9code") };
+    actionLabels = { QStringLiteral("Pretty-print JSON"), QStringLiteral("Minify json"),
+        QStringLiteral("Copy as QR code"), QStringLiteral("D\u00e9code") };
     addText(QStringLiteral("text"));
     makeViewModel();
-    const struct {
+    const struct
+    {
         const char *name;
         QString query;
         QStringList labels;
     } rows[] = {
         { "Empty", QString(), actionLabels },
-        { "Capitals", QStringLiteral("JSON"), { QStringLiteral("Pretty-print JSON"), QStringLiteral("Minify json") } },
+        { "Capitals", QStringLiteral("JSON"),
+            { QStringLiteral("Pretty-print JSON"), QStringLiteral("Minify json") } },
         { "NotTrimmed", QStringLiteral("json "), {} },
         { "NoDiacriticFolding", QStringLiteral("decode"), {} },
         { "Accented", QStringLiteral("D\u00c9CO"), { QStringLiteral("D\u00e9code") } },
@@ -109,7 +111,9 @@ TEST_F(Sheet, KeysMoveRunAndClose)
     // Command-3 runs the third action (toast first, then the effect) and closes the sheet.
     EXPECT_TRUE(vm->handleKey(command(Code::Digit3, QStringLiteral("3"))));
     EXPECT_FALSE(vm->cmdkOpen());
-    EXPECT_EQ(log, (QStringList { QStringLiteral("toast:Ran Copy as QR code"), QStringLiteral("effect:Copy as QR code:text") }));
+    EXPECT_EQ(log,
+        (QStringList {
+            QStringLiteral("toast:Ran Copy as QR code"), QStringLiteral("effect:Copy as QR code:text") }));
 
     // Return runs the highlighted row; with nothing listed it only closes the sheet.
     log.clear();
@@ -193,8 +197,10 @@ TEST_F(Sheet, RunnerToastFollowsTheActionsToast)
     const std::optional<QUuid> selected = vm->selectedID();
 
     vm->activate(FocusKey::action(2));
-    EXPECT_EQ(log, (QStringList { QStringLiteral("toast:Ran Copy as QR code"), QStringLiteral("effect:Copy as QR code:text"),
-                                  QStringLiteral("toast:QR code copied \u00b7 scan from preview") }));
+    EXPECT_EQ(log,
+        (QStringList { QStringLiteral("toast:Ran Copy as QR code"),
+            QStringLiteral("effect:Copy as QR code:text"),
+            QStringLiteral("toast:QR code copied \u00b7 scan from preview") }));
     EXPECT_TRUE(vm->hasQrPreview());
     EXPECT_EQ(vm->focus(), PanelFocusTarget::control(FocusKey::action(2)));
     EXPECT_EQ(vm->selectedID(), selected);

@@ -13,7 +13,8 @@ TEST_F(State, StartsFilledWithFirstClipSelected)
     addText(QStringLiteral("pinned"), true);
     addText(QStringLiteral("newest"));
     makeViewModel();
-    EXPECT_EQ(itemContents(), (QStringList { QStringLiteral("pinned"), QStringLiteral("newest"), QStringLiteral("older") }));
+    EXPECT_EQ(itemContents(),
+        (QStringList { QStringLiteral("pinned"), QStringLiteral("newest"), QStringLiteral("older") }));
     EXPECT_EQ(visibleContents(), itemContents());
     EXPECT_EQ(selectedContent(), QStringLiteral("pinned"));
     EXPECT_TRUE(vm->focus().isList());
@@ -21,14 +22,18 @@ TEST_F(State, StartsFilledWithFirstClipSelected)
     EXPECT_FALSE(vm->cmdkOpen());
 }
 
-struct SearchRow {
+struct SearchRow
+{
     const char *name;
     QString query;
     std::optional<ClipType> filter;
     QStringList expected;
 };
 
-void PrintTo(const SearchRow &row, std::ostream *os) { *os << row.name; }
+void PrintTo(const SearchRow &row, std::ostream *os)
+{
+    *os << row.name;
+}
 
 class Search : public ViewModelFixture, public ::testing::WithParamInterface<SearchRow>
 {
@@ -44,7 +49,7 @@ protected:
         add(ClipType::Code, QStringLiteral("int main() { return 0; }"), QStringLiteral("Kate"));
         // Matches only in its bundle id, which is not searched.
         ClipItem bundled { QUuid::createUuid(), ClipType::Text, QStringLiteral("plain words"), std::nullopt,
-                           QStringLiteral("org.zebra.App"), clock += 10, false };
+            QStringLiteral("org.zebra.App"), clock += 10, false };
         store->add(bundled);
         makeViewModel();
     }
@@ -74,16 +79,20 @@ INSTANTIATE_TEST_SUITE_P(ViewModel, Search,
         SearchRow { "EmptyListsAll", QString(), std::nullopt,
             { QStringLiteral("plain words"), QStringLiteral("int main() { return 0; }"),
                 QStringLiteral("/data/images/0a1b.png"), QStringLiteral("https://example.com/recipes"),
-                QStringLiteral("My Re\u0301sume\u0301 draft"), QStringLiteral("caf\u00e9 au lait"), QStringLiteral("x") } },
-        SearchRow { "CaseAndDiacritics", QStringLiteral("CAFE"), std::nullopt, { QStringLiteral("caf\u00e9 au lait") } },
+                QStringLiteral("My Re\u0301sume\u0301 draft"), QStringLiteral("caf\u00e9 au lait"),
+                QStringLiteral("x") } },
+        SearchRow { "CaseAndDiacritics", QStringLiteral("CAFE"), std::nullopt,
+            { QStringLiteral("caf\u00e9 au lait") } },
         SearchRow { "DecomposedAccents", QStringLiteral("resume"), std::nullopt,
             { QStringLiteral("My Re\u0301sume\u0301 draft") } },
         SearchRow { "AccentedQuery", QStringLiteral("R\u00c9SUM\u00c9"), std::nullopt,
             { QStringLiteral("My Re\u0301sume\u0301 draft") } },
         SearchRow { "QueryNotTrimmed", QStringLiteral(" x"), std::nullopt, {} },
-        SearchRow { "PicturePath", QStringLiteral("png"), std::nullopt, { QStringLiteral("/data/images/0a1b.png") } },
+        SearchRow {
+            "PicturePath", QStringLiteral("png"), std::nullopt, { QStringLiteral("/data/images/0a1b.png") } },
         SearchRow { "BundleIdNotSearched", QStringLiteral("zebra"), std::nullopt, {} },
-        SearchRow { "SourceApp", QStringLiteral("termi"), std::nullopt, { QStringLiteral("https://example.com/recipes") } },
+        SearchRow { "SourceApp", QStringLiteral("termi"), std::nullopt,
+            { QStringLiteral("https://example.com/recipes") } },
         SearchRow { "TypeNameNotSearched", QStringLiteral("Links"), std::nullopt, {} },
         SearchRow { "RegexCharactersAreLiteral", QStringLiteral("() {"), std::nullopt,
             { QStringLiteral("int main() { return 0; }") } },
@@ -185,7 +194,8 @@ TEST_F(State, RefreshKeepsTheSelection)
     // A clip captured while the panel is open lists first; the selection stays.
     addText(QStringLiteral("three o'clock"));
     vm->refresh();
-    EXPECT_EQ(visibleContents(), (QStringList { QStringLiteral("three o'clock"), QStringLiteral("two"), QStringLiteral("one") }));
+    EXPECT_EQ(visibleContents(),
+        (QStringList { QStringLiteral("three o'clock"), QStringLiteral("two"), QStringLiteral("one") }));
     EXPECT_EQ(vm->selectedID(), two.id);
     EXPECT_EQ(vm->query(), QStringLiteral("o"));
     EXPECT_EQ(vm->cmdkQuery(), QStringLiteral("json"));
@@ -284,10 +294,14 @@ TEST_F(State, QmlFacingProperties)
 
     // Frames from QML: a key listed twice keeps its first place and its last frame.
     vm->setFrameList({
-        QVariantMap { { QStringLiteral("key"), QStringLiteral("chip:") }, { QStringLiteral("rect"), QRectF(0, 0, 1, 1) } },
-        QVariantMap { { QStringLiteral("key"), QStringLiteral("nonsense") }, { QStringLiteral("rect"), QRectF(0, 0, 1, 1) } },
-        QVariantMap { { QStringLiteral("key"), QStringLiteral("action:0") }, { QStringLiteral("rect"), QRectF(5, 5, 1, 1) } },
-        QVariantMap { { QStringLiteral("key"), QStringLiteral("chip:") }, { QStringLiteral("rect"), QRectF(2, 2, 1, 1) } },
+        QVariantMap { { QStringLiteral("key"), QStringLiteral("chip:") },
+            { QStringLiteral("rect"), QRectF(0, 0, 1, 1) } },
+        QVariantMap { { QStringLiteral("key"), QStringLiteral("nonsense") },
+            { QStringLiteral("rect"), QRectF(0, 0, 1, 1) } },
+        QVariantMap { { QStringLiteral("key"), QStringLiteral("action:0") },
+            { QStringLiteral("rect"), QRectF(5, 5, 1, 1) } },
+        QVariantMap { { QStringLiteral("key"), QStringLiteral("chip:") },
+            { QStringLiteral("rect"), QRectF(2, 2, 1, 1) } },
     });
     ASSERT_EQ(vm->frames().size(), 2);
     EXPECT_EQ(vm->frames().at(0).first, FocusKey::chip(std::nullopt));

@@ -1,5 +1,4 @@
 #include "ContentDetectors.h"
-#include "CharacterCounts.h"
 #include "QtPrinters.h"
 #include "TextUnits.h"
 #include "Utf8Text.h"
@@ -7,6 +6,7 @@
 #include <QTimeZone>
 #include <QXmlStreamReader>
 #include <functional>
+#include <QTextBoundaryFinder>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -412,9 +412,20 @@ TEST(Utf8Text, CountsAndWellFormedness)
     EXPECT_EQ(Utf8Text::decodeStrict("a\xC3"), std::nullopt);
 }
 
-// The fast counts and cuts must agree with TextUnits wherever the prefix they look at ends.
-TEST(CharacterCounts, AgreeWithTextUnits)
+// The windowed and simple-text paths of TextUnits must agree with a boundary finder run over the
+// whole text, wherever the cut falls.
+TEST(TextUnits, CountsAndCutsAgreeWithAFullBoundaryScan)
 {
+    const auto reference = [](const QString &text, qsizetype n) {
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+        qsizetype count = 0;
+        qsizetype cut = 0;
+        for (qsizetype p = finder.toNextBoundary(); p != -1; p = finder.toNextBoundary()) {
+            if (++count == n)
+                cut = p;
+        }
+        return std::pair { count, n > 0 && n <= count ? cut : (n > 0 ? text.size() : 0) };
+    };
     const QString family = u"\U0001F468\u200d\U0001F469\u200d\U0001F467"_s;
     const QString flag = u"\U0001F1E9\U0001F1EA"_s;
     const struct
@@ -435,10 +446,10 @@ TEST(CharacterCounts, AgreeWithTextUnits)
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(CharacterCounts::count(row.text), TextUnits::characterCount(row.text));
+        EXPECT_EQ(TextUnits::characterCount(row.text), reference(row.text, 0).first);
         for (qsizetype n : { 1, 2, 30, 63, 64, 80, 81, 500 }) {
             SCOPED_TRACE(n);
-            EXPECT_EQ(CharacterCounts::left(row.text, n), TextUnits::leftCharacters(row.text, n));
+            EXPECT_EQ(TextUnits::leftCharacters(row.text, n).size(), reference(row.text, n).second);
         }
     }
 }

@@ -2,34 +2,15 @@
 
 // Fixtures and gtest printers shared by the editor lifecycle and key tests.
 
+#include "AnnotationTestSupport.h"
 #include "EditorLifecycle.h"
-#include "QtPrinters.h"
-#include "TextMetrics.h"
-
-#include <QImage>
-#include <memory>
 #include <ostream>
 
 namespace EditorTest {
 
-// Text measured with fixed proportions, so no font database is needed.
-class FixedTextMetrics final : public TextMetrics
-{
-public:
-    QFont font(int) const override { return QFont(); }
-    LineMetrics lineMetrics(int pixelSize) const override { return { 0.8 * pixelSize, 0.2 * pixelSize, 0 }; }
-    double advance(const QString &line, int pixelSize) const override
-    {
-        return 0.5 * pixelSize * line.size();
-    }
-};
-
 inline AnnotationSession freshSession()
 {
-    static const auto metrics = std::make_shared<FixedTextMetrics>();
-    QImage picture(200, 100, QImage::Format_RGBA8888);
-    picture.fill(Qt::white);
-    return AnnotationSession(picture, AnnotationColors::red(), AnnotationSize::Medium, metrics);
+    return AnnotationTest::session();
 }
 
 // One arrow across the picture, not selected.

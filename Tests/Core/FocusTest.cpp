@@ -14,7 +14,8 @@ const QUuid idB = QUuid::fromString(QLatin1String("8d3e1c80-0000-4000-8000-00000
 
 TEST(FocusKey, EqualityHashAndBand)
 {
-    const struct {
+    const struct
+    {
         const char *name;
         FocusKey a;
         FocusKey b;
@@ -47,7 +48,7 @@ TEST(FocusKey, EqualityHashAndBand)
     EXPECT_EQ(table.size(), 2);
     EXPECT_EQ(table.value(FocusKey::chip(std::nullopt)), 3);
     std::unordered_set<FocusKey> set { FocusKey::action(0), FocusKey::button(ItemAction::Paste),
-                                       FocusKey::action(0) };
+        FocusKey::action(0) };
     EXPECT_EQ(set.size(), 2u);
 
     EXPECT_EQ(FocusKey::chip(std::nullopt).band(), FocusBand::Header);
@@ -65,7 +66,8 @@ TEST(FocusKey, EqualityHashAndBand)
 
 using Candidate = BandedCandidate<int, FocusBand>;
 
-struct NavRow {
+struct NavRow
+{
     const char *name;
     QRectF origin;
     FocusBand band;
@@ -74,9 +76,14 @@ struct NavRow {
     std::optional<int> expected;
 };
 
-void PrintTo(const NavRow &row, std::ostream *os) { *os << row.name; }
+void PrintTo(const NavRow &row, std::ostream *os)
+{
+    *os << row.name;
+}
 
-class SpatialNavTest : public ::testing::TestWithParam<NavRow> { };
+class SpatialNavTest : public ::testing::TestWithParam<NavRow>
+{
+};
 
 TEST_P(SpatialNavTest, Nearest)
 {
@@ -91,12 +98,12 @@ constexpr FocusBand P = FocusBand::Preview;
 const QRectF rowRect(0, 0, 100, 30);
 
 INSTANTIATE_TEST_SUITE_P(Focus, SpatialNavTest,
-    ::testing::Values(
-        NavRow { "Empty", rowRect, L, FocusMove::Down, {}, std::nullopt },
+    ::testing::Values(NavRow { "Empty", rowRect, L, FocusMove::Down, {}, std::nullopt },
         // Centre at y = 30.5 is exactly 0.5 ahead and does not qualify; 30.6 does.
         NavRow { "HalfPointAheadSkipped", rowRect, L, FocusMove::Down, { { 1, L, QRectF(0, 30, 100, 1) } },
             std::nullopt },
-        NavRow { "JustBeyondHalfPoint", rowRect, L, FocusMove::Down, { { 1, L, QRectF(0, 30.1, 100, 1) } }, 1 },
+        NavRow {
+            "JustBeyondHalfPoint", rowRect, L, FocusMove::Down, { { 1, L, QRectF(0, 30.1, 100, 1) } }, 1 },
         NavRow { "EqualTargetsFirstWins", rowRect, L, FocusMove::Down,
             { { 1, L, QRectF(0, 40, 100, 30) }, { 2, L, QRectF(0, 40, 100, 30) } }, 1 },
         NavRow { "EqualTargetsFirstWinsReversed", rowRect, L, FocusMove::Down,
@@ -134,16 +141,20 @@ INSTANTIATE_TEST_SUITE_P(Focus, SpatialNavTest,
                 { 3, H, QRectF(50, 60, 0, 0) } },
             3 },
         NavRow { "NothingAhead", rowRect, L, FocusMove::Down,
-            { { 1, L, QRectF(0, -40, 100, 30) }, { 2, H, QRectF(0, 0, 100, 61) }, { 3, P, QRectF(200, 0, 50, 20) } },
+            { { 1, L, QRectF(0, -40, 100, 30) }, { 2, H, QRectF(0, 0, 100, 61) },
+                { 3, P, QRectF(200, 0, 50, 20) } },
             std::nullopt },
         NavRow { "UpToChips", QRectF(0, 80, 250, 40), L, FocusMove::Up,
-            { { 1, H, QRectF(10, 40, 40, 24) }, { 2, H, QRectF(60, 40, 40, 24) }, { 3, P, QRectF(260, 0, 300, 60) } },
+            { { 1, H, QRectF(10, 40, 40, 24) }, { 2, H, QRectF(60, 40, 40, 24) },
+                { 3, P, QRectF(260, 0, 300, 60) } },
             2 },
         NavRow { "LeftAlongRow", QRectF(200, 0, 40, 20), H, FocusMove::Left,
-            { { 1, H, QRectF(100, 0, 40, 20) }, { 2, H, QRectF(150, 0, 40, 20) }, { 3, H, QRectF(300, 0, 40, 20) } },
+            { { 1, H, QRectF(100, 0, 40, 20) }, { 2, H, QRectF(150, 0, 40, 20) },
+                { 3, H, QRectF(300, 0, 40, 20) } },
             2 },
         NavRow { "RightAlongRow", QRectF(200, 0, 40, 20), H, FocusMove::Right,
-            { { 1, H, QRectF(100, 0, 40, 20) }, { 2, H, QRectF(300, 5, 40, 20) }, { 3, H, QRectF(350, 0, 40, 20) } },
+            { { 1, H, QRectF(100, 0, 40, 20) }, { 2, H, QRectF(300, 5, 40, 20) },
+                { 3, H, QRectF(350, 0, 40, 20) } },
             2 },
         // Rectangles are taken by their standardized extent.
         NavRow { "NegativeSizeOrigin", QRectF(100, 30, -100, -30), L, FocusMove::Down,
@@ -157,7 +168,7 @@ TEST(SpatialNav, PlainSearch)
     using Plain = FocusCandidate<int>;
     EXPECT_EQ(SpatialNav::nearest(rowRect, FocusMove::Down, std::vector<Plain> {}), std::nullopt);
     const std::vector<Plain> candidates { { 1, QRectF(0, -50, 100, 30) }, { 2, QRectF(0, 80, 100, 30) },
-                                          { 3, QRectF(0, 40, 100, 30) } };
+        { 3, QRectF(0, 40, 100, 30) } };
     EXPECT_EQ(SpatialNav::nearest(rowRect, FocusMove::Down, candidates), 3);
     EXPECT_EQ(SpatialNav::nearest(rowRect, FocusMove::Up, candidates), 1);
     EXPECT_EQ(SpatialNav::nearest(rowRect, FocusMove::Left, candidates), std::nullopt);

@@ -47,7 +47,7 @@ TEST_F(ShellXTest, TheHotKeyFiresOncePerPressFromAnyApplication)
     ASSERT_TRUE(waitUntil([&] { return fired == 2; }, 2000));
     // With Caps Lock on.
     xdotool({ QStringLiteral("key"), QStringLiteral("Caps_Lock"), QStringLiteral("shift+super+v"),
-              QStringLiteral("Caps_Lock") });
+        QStringLiteral("Caps_Lock") });
     ASSERT_TRUE(waitUntil([&] { return fired == 3; }, 2000));
 
     // Other chords reach the application in front.
@@ -67,7 +67,7 @@ TEST_F(ShellXTest, ThePanelTakesTheKeysWithoutTakingTheActiveWindow)
     QQmlComponent component(&engine);
     component.setData("import QtQuick\nimport QtQuick.Controls\nItem { anchors.fill: parent\n"
                       "TextField { objectName: \"field\"; focus: true; width: 300 } }",
-                      QUrl(QStringLiteral("file:///quillbox-test/Panel.qml")));
+        QUrl(QStringLiteral("file:///quillbox-test/Panel.qml")));
     std::unique_ptr<QQuickItem> content(qobject_cast<QQuickItem *>(component.create()));
     ASSERT_TRUE(content) << component.errorString().toStdString();
     QObject *field = content->findChild<QObject *>(QStringLiteral("field"));

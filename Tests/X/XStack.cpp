@@ -154,7 +154,7 @@ bool XStack::startServer(const Options &options)
         server->waitForReadyRead(50);
         out += server->readAllStandardOutput();
         return out.contains('\n') || server->state() == QProcess::NotRunning;
-    }, 10000, 1);
+    }, 30000, 1);
     const QByteArray number = out.trimmed();
     if (!ready || number.isEmpty()) {
         m_error = QStringLiteral("Xvfb gave no display: ") + QString::fromLocal8Bit(server->readAllStandardError());
@@ -173,7 +173,7 @@ bool XStack::startWindowManager()
     const bool ready = waitFor([this] {
         return run(QStringLiteral("xprop"), { QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK") })
             .contains(QLatin1String("window id"));
-    }, 10000, 20);
+    }, 30000, 20);
     if (!ready)
         m_error = QStringLiteral("openbox did not become ready");
     return ready;
@@ -193,7 +193,7 @@ bool XStack::startTray()
         return !run(QStringLiteral("xdotool"), { QStringLiteral("search"), QStringLiteral("--classname"), QStringLiteral("trayer") })
                     .trimmed()
                     .isEmpty();
-    }, 10000, 20);
+    }, 30000, 20);
     if (!ready)
         m_error = QStringLiteral("trayer did not become ready");
     return ready;
