@@ -91,6 +91,17 @@ bool ClipListModel::setRows(const QList<ClipItem> &next)
     present.reserve(m_rows.size());
     for (const ClipItem &clip : std::as_const(m_rows))
         present.insert(clip.id);
+    // Each run of insertions shifts the rows behind it; many runs (a query deleted) reset at once.
+    qsizetype insertionRuns = 0;
+    for (qsizetype i = 0; i < next.size(); ++i) {
+        if (!present.contains(next.at(i).id) && (i == 0 || present.contains(next.at(i - 1).id)))
+            ++insertionRuns;
+    }
+    if (insertionRuns * next.size() > diffBudget) {
+        reset();
+        Q_EMIT countChanged();
+        return true;
+    }
     qsizetype cost = 0;
     for (qsizetype i = 0; i < next.size();) {
         const ClipItem &clip = next.at(i);

@@ -49,7 +49,8 @@ void StatusItemController::clicked(int reason)
     switch (reason) {
     case QSystemTrayIcon::Trigger:
         // The click's own state where the tray passes the click on (XEmbed), else the state now.
-        if ((QGuiApplication::keyboardModifiers() | QGuiApplication::queryKeyboardModifiers()) & Qt::MetaModifier)
+        if ((QGuiApplication::keyboardModifiers() | QGuiApplication::queryKeyboardModifiers())
+            & Qt::MetaModifier)
             showMenu();
         else
             Q_EMIT toggleRequested();

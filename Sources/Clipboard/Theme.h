@@ -32,8 +32,8 @@ QFont captionStrong();
 QFont section();
 QFont mono();
 
-// A critically-or-less damped spring: `response` is the period of the undamped oscillation in
-// seconds, `dampingFraction` the damping ratio.
+// A spring animation: `response` is the period of the undamped oscillation in seconds,
+// `dampingFraction` the damping ratio (below 1: a slight overshoot).
 struct Spring
 {
     double response;

@@ -21,8 +21,8 @@ void xdotool(const QStringList &arguments)
 
 QStringList clickAt(QPoint at, const char *button)
 {
-    return { QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
-             QString::fromLatin1(button) };
+    return { QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+        QStringLiteral("click"), QString::fromLatin1(button) };
 }
 
 // The status item in an XEmbed tray (trayer).
@@ -53,8 +53,8 @@ TEST(TrayXTest, ALeftClickTogglesAndARightOrMetaClickOpensTheMenu)
     ASSERT_TRUE(waitUntil([&] { return QApplication::activePopupWidget() == nullptr; }, 2000));
 
     xdotool({ QStringLiteral("keydown"), QStringLiteral("super"), QStringLiteral("mousemove"),
-              QString::number(icon.x()), QString::number(icon.y()), QStringLiteral("click"), QStringLiteral("1"),
-              QStringLiteral("keyup"), QStringLiteral("super") });
+        QString::number(icon.x()), QString::number(icon.y()), QStringLiteral("click"), QStringLiteral("1"),
+        QStringLiteral("keyup"), QStringLiteral("super") });
     ASSERT_TRUE(waitUntil([&] { return menus == 2; }, 2000));
     EXPECT_EQ(toggles, 1);
     xdotool({ QStringLiteral("key"), QStringLiteral("Escape") });
