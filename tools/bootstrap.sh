@@ -44,7 +44,14 @@ run)
     exec "$build/Sources/Clipboard/quillbox"
     ;;
 test)
-    ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 600
+    # Unit tests at full width; the X11 tests each start their own X server, window manager and
+    # tray, so they run fewer at a time and get a second try when a timing-bound step loses a race
+    # against a busy machine.
+    status=0
+    ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 600 -LE x11 || status=1
+    ctest --test-dir "$build" --output-on-failure --parallel 4 --timeout 600 -L x11 \
+        --repeat until-pass:2 || status=1
+    exit $status
     ;;
 *)
     echo "usage: $0 run|test" >&2

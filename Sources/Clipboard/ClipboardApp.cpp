@@ -1,19 +1,38 @@
 #include "ClipboardApp.h"
 
+#include "FloatingPanel.h"
+#include "GlobalHotKey.h"
 #include "HistoryStore.h"
+#include "HistoryViewModel.h"
 #include "ImageBlobs.h"
+#include "PanelKeyAdapter.h"
+#include "PanelServices.h"
+#include "PasteService.h"
 #include "PasteboardWatcher.h"
 #include "PrivateFiles.h"
+#include "QuillboxQml.h"
+#include "SmartActionRunner.h"
+#include "StatusItemController.h"
+#include "ToastPresenter.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
 #include <QStandardPaths>
+#include <QThread>
+#include <QTimer>
 
 using namespace std::chrono_literals;
 
 namespace {
 constexpr qsizetype historyCap = 500;
 constexpr auto saveDelay = 1000ms;
+// CLIPBOARD_SHOW_PANEL opens the panel this long after the start.
+constexpr auto showPanelDelay = 400ms;
 }
 
 QString ClipboardApp::supportFolder()
@@ -26,6 +45,7 @@ ClipboardApp::ClipboardApp(QObject *parent)
     : QObject(parent)
     , m_frontmostApp(X11Windows(), m_desktopEntries)
 {
+    Q_ASSERT(QThread::currentThread() == qApp->thread());
     const QDir support(supportFolder());
     // A failure here shows later as silently failing writes.
     PrivateFiles::makeFolder(support.path());
@@ -33,14 +53,142 @@ ClipboardApp::ClipboardApp(QObject *parent)
 
     m_store = std::make_unique<JSONHistoryStore>(
         support.filePath(QStringLiteral("history.json")), historyCap, saveDelay);
+
+    // The services the view model reaches the desktop through; the toast shares the panel's engine.
+    m_engine = std::make_unique<QQmlEngine>();
+    QuillboxQml::prepareEngine(*m_engine);
+    m_toasts = std::make_unique<ToastPresenter>(m_engine.get());
+    const QPointer<ToastPresenter> toasts(m_toasts.get());
+    m_paste = std::make_unique<PasteService>(X11Windows(), KeystrokeSender(), [toasts](const QString &text) {
+        if (toasts)
+            toasts->show(text);
+    });
+    m_runner = std::make_unique<SmartActionRunner>(
+        [clipboard = &m_clipboard](const QString &text) { clipboard->writeText(text); });
+    m_viewModel = std::make_unique<HistoryViewModel>(
+        *m_store, PanelServices::desktop(&m_clipboard, m_toasts.get(), m_paste.get(), m_runner.get()));
+
     m_watcher = std::make_unique<PasteboardWatcher>(m_clipboard, *m_store, imagesDir, m_frontmostApp);
     // After a history that could not be read, every picture file would look orphaned.
     if (!m_store->loadFailed())
         ImageBlobs::sweepOrphans(imagesDir, m_store->items());
+
+    m_statusItem = std::make_unique<StatusItemController>();
+    m_panel = std::make_unique<FloatingPanel>();
+    buildPanelView();
+    m_statusItem->show();
+
+    const QPointer<HistoryViewModel> viewModel(m_viewModel.get());
+    const QPointer<FloatingPanel> panel(m_panel.get());
+    const QPointer<PasteboardWatcher> watcher(m_watcher.get());
+
+    connect(m_watcher.get(), &PasteboardWatcher::changed, m_viewModel.get(), [viewModel] {
+        if (viewModel)
+            viewModel->refresh();
+    });
     m_watcher->start();
+
+    m_viewModel->onRequestClose = [panel] {
+        if (panel)
+            panel->hide();
+    };
+    m_viewModel->markOwnChange = [watcher] {
+        if (watcher)
+            watcher->markOwnChange();
+    };
+    // The annotation editor is not wired yet: a picture handed over is dropped.
+    m_viewModel->onAnnotate = [](const ClipItem &, const QImage &) {};
+
+    const QPointer<StatusItemController> statusItem(m_statusItem.get());
+    connect(m_panel.get(), &FloatingPanel::willClose, m_statusItem.get(), [statusItem] {
+        if (statusItem)
+            statusItem->setHighlighted(false);
+    });
+    connect(m_statusItem.get(), &StatusItemController::toggleRequested, this, &ClipboardApp::togglePanel);
+    connect(m_statusItem.get(), &StatusItemController::menuAboutToOpen, m_panel.get(), [panel] {
+        if (panel && panel->isVisible())
+            panel->hide();
+    });
+    connect(m_statusItem.get(), &StatusItemController::clearHistoryConfirmed, m_viewModel.get(), [viewModel] {
+        if (viewModel)
+            viewModel->clearHistory();
+    });
+    // The store's final write runs on aboutToQuit.
+    connect(m_statusItem.get(), &StatusItemController::quitRequested, QCoreApplication::instance(),
+        &QCoreApplication::quit, Qt::QueuedConnection);
+
+    m_panel->setKeyHandler([this](QKeyEvent *event) { return routeKey(event); });
+
+    if (qEnvironmentVariableIsSet("CLIPBOARD_SHOW_PANEL")) {
+        QTimer::singleShot(showPanelDelay, this, [this] {
+            Q_ASSERT(QThread::currentThread() == qApp->thread());
+            show();
+        });
+    }
+
+    const QPointer<ClipboardApp> self(this);
+    m_hotKey = std::make_unique<GlobalHotKey>([self] {
+        if (self)
+            self->togglePanel();
+    });
 
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { m_store->flush(); });
     connect(&m_quitSignals, &QuitSignals::received, QCoreApplication::instance(), &QCoreApplication::quit);
 }
 
 ClipboardApp::~ClipboardApp() = default;
+
+void ClipboardApp::buildPanelView()
+{
+    QQmlComponent component(m_engine.get(), QUrl(QString::fromLatin1(panelViewUrl)));
+    // Qt 6.4 crashes in createWithInitialProperties() on a component that failed to load.
+    QObject *view = component.isReady() ? component.createWithInitialProperties(
+                        { { QStringLiteral("viewModel"), QVariant::fromValue(m_viewModel.get()) } })
+                                        : nullptr;
+    m_panelView.reset(qobject_cast<QQuickItem *>(view));
+    if (!m_panelView) {
+        delete view;
+        // The panel still opens and closes, empty.
+        qWarning().noquote() << "The panel's view failed to load:" << component.errorString();
+        return;
+    }
+    m_panelView->setParentItem(m_panel->contentItem());
+    m_panelView->setSize(m_panel->size());
+    m_panelView->setFocus(true);
+    const auto fit = [this] {
+        if (m_panelView)
+            m_panelView->setSize(m_panel->size());
+    };
+    connect(m_panel.get(), &QWindow::widthChanged, m_panelView.get(), fit);
+    connect(m_panel.get(), &QWindow::heightChanged, m_panelView.get(), fit);
+}
+
+void ClipboardApp::show(std::optional<QUuid> id)
+{
+    Q_ASSERT(QThread::currentThread() == qApp->thread());
+    const QRect frame = m_panel->frameUnder(m_statusItem->iconGeometry());
+    // The window in front now receives the paste; the panel never becomes the active window.
+    m_paste->rememberTarget();
+    m_panel->present(frame, [this, frame, id] {
+        // Laid out for the new height before the view model's reset renders it.
+        if (m_panelView)
+            m_panelView->setSize(frame.size());
+        m_viewModel->panelWillShow(id);
+    });
+    m_statusItem->setHighlighted(true);
+}
+
+void ClipboardApp::togglePanel()
+{
+    Q_ASSERT(QThread::currentThread() == qApp->thread());
+    if (m_panel->isVisible())
+        m_panel->hide();
+    else
+        show();
+}
+
+bool ClipboardApp::routeKey(QKeyEvent *event)
+{
+    const PanelKey key = PanelKeyAdapter::key(*event, PanelKeyAdapter::caretOf(m_panel->activeFocusItem()));
+    return m_viewModel->handleKey(key);
+}

@@ -7,13 +7,28 @@
 
 #include <QObject>
 #include <QString>
+#include <QUuid>
 #include <memory>
+#include <optional>
 
+class FloatingPanel;
+class GlobalHotKey;
+class HistoryViewModel;
 class JSONHistoryStore;
+class PasteService;
 class PasteboardWatcher;
+class QKeyEvent;
+class QQmlEngine;
+class QQuickItem;
+class SmartActionRunner;
+class StatusItemController;
+class ToastPresenter;
 
-// The composition root: creates the program's long-lived parts in order and connects them.
-// It owns every part and makes no decisions of its own. Create it after the QApplication.
+// The composition root: creates the program's long-lived parts in order, owns them until the
+// process ends and connects them. Every connection holds its target weakly (a QPointer, or a part
+// this object owns and outlives), so no part holds another. It makes no decisions of its own:
+// keys go to the view model, placement to FloatingPanel, the menu to StatusItemController.
+// Create it after the QApplication, on the GUI thread.
 class ClipboardApp : public QObject
 {
     Q_OBJECT
@@ -23,14 +38,43 @@ public:
     // ~/.local/share/Quillbox); empty when the system names no data folder.
     static QString supportFolder();
 
+    // The panel's root view.
+    static constexpr auto panelViewUrl = "qrc:/Quillbox/qml/PanelView.qml";
+
     explicit ClipboardApp(QObject *parent = nullptr);
     ~ClipboardApp() override;
 
+    // Places the panel under the status item, resets the view model for this opening with `id`
+    // (else the first row) selected, and shows the panel with its keyboard and pointer grabs.
+    // An open panel is placed and reset again.
+    void show(std::optional<QUuid> id = std::nullopt);
+    // The hot key's and the status item's left click: closes an open panel, else show().
+    void togglePanel();
+
+    // For tests and benchmarks.
+    FloatingPanel *panel() const { return m_panel.get(); }
+    HistoryViewModel *viewModel() const { return m_viewModel.get(); }
+    StatusItemController *statusItem() const { return m_statusItem.get(); }
+
 private:
+    void buildPanelView();
+    bool routeKey(QKeyEvent *event);
+
     QuitSignals m_quitSignals;
     DesktopEntries m_desktopEntries;
     FrontmostApp m_frontmostApp;
     SystemClipboard m_clipboard;
+    // Destroyed in reverse order: the views go before the view model they show, the view model
+    // before the store it reads, the QML engine after everything it loaded.
     std::unique_ptr<JSONHistoryStore> m_store;
+    std::unique_ptr<HistoryViewModel> m_viewModel;
     std::unique_ptr<PasteboardWatcher> m_watcher;
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<ToastPresenter> m_toasts;
+    std::unique_ptr<PasteService> m_paste;
+    std::unique_ptr<SmartActionRunner> m_runner;
+    std::unique_ptr<StatusItemController> m_statusItem;
+    std::unique_ptr<FloatingPanel> m_panel;
+    std::unique_ptr<QQuickItem> m_panelView;
+    std::unique_ptr<GlobalHotKey> m_hotKey;
 };

@@ -1,62 +1,33 @@
 #include "EditorKeyAdapter.h"
 
+#include "KeyPositions.h"
+
 #include <QKeyEvent>
-#include <array>
 
 namespace EditorKeyAdapter {
 
 namespace {
 
-enum class Letter { None, A, C, H, N, P, R, S, T, Z };
-
-struct LetterKey
-{
-    Letter letter;
-    // The XKB keycode (evdev code + 8) of the letter's position on a US keyboard.
-    quint32 scanCode;
-    Qt::Key qtKey;
-};
-
-constexpr std::array<LetterKey, 9> letterKeys { {
-    { Letter::A, 38, Qt::Key_A },
-    { Letter::C, 54, Qt::Key_C },
-    { Letter::H, 43, Qt::Key_H },
-    { Letter::N, 57, Qt::Key_N },
-    { Letter::P, 33, Qt::Key_P },
-    { Letter::R, 27, Qt::Key_R },
-    { Letter::S, 39, Qt::Key_S },
-    { Letter::T, 28, Qt::Key_T },
-    { Letter::Z, 52, Qt::Key_Z },
-} };
-
-Letter letterAt(quint32 nativeScanCode, int qtKey)
-{
-    for (const LetterKey &entry : letterKeys) {
-        if (nativeScanCode != 0 ? nativeScanCode == entry.scanCode : qtKey == entry.qtKey)
-            return entry.letter;
-    }
-    return Letter::None;
-}
-
-Letter toolLetter(AnnotationTool tool)
+// The letter that chooses `tool`, as the US key at its position.
+Qt::Key toolLetter(AnnotationTool tool)
 {
     switch (tool) {
     case AnnotationTool::Crop:
-        return Letter::C;
+        return Qt::Key_C;
     case AnnotationTool::Arrow:
-        return Letter::A;
+        return Qt::Key_A;
     case AnnotationTool::Rectangle:
-        return Letter::R;
+        return Qt::Key_R;
     case AnnotationTool::Text:
-        return Letter::T;
+        return Qt::Key_T;
     case AnnotationTool::Highlighter:
-        return Letter::H;
+        return Qt::Key_H;
     case AnnotationTool::Pixelate:
-        return Letter::P;
+        return Qt::Key_P;
     case AnnotationTool::Counter:
-        return Letter::N;
+        return Qt::Key_N;
     }
-    return Letter::None;
+    return Qt::Key_unknown;
 }
 
 }
@@ -65,7 +36,7 @@ EditorLifecycle::Key key(quint32 nativeScanCode, int qtKey, Qt::KeyboardModifier
 {
     using Key = EditorLifecycle::Key;
     const bool command = modifiers.testFlag(Qt::ControlModifier);
-    const Letter letter = letterAt(nativeScanCode, qtKey);
+    const Qt::Key letter = KeyPositions::usKey(nativeScanCode, qtKey);
 
     switch (qtKey) {
     case Qt::Key_Return:
@@ -86,11 +57,11 @@ EditorLifecycle::Key key(quint32 nativeScanCode, int qtKey, Qt::KeyboardModifier
     if (command) {
         // With Command, S, C and Z are the exits and undo whatever else is held.
         switch (letter) {
-        case Letter::S:
+        case Qt::Key_S:
             return Key::exit(EditorExit::Save);
-        case Letter::C:
+        case Qt::Key_C:
             return Key::exit(EditorExit::Copy);
-        case Letter::Z:
+        case Qt::Key_Z:
             return modifiers.testFlag(Qt::ShiftModifier) ? Key::redo() : Key::undo();
         default:
             break;
@@ -100,7 +71,7 @@ EditorLifecycle::Key key(quint32 nativeScanCode, int qtKey, Qt::KeyboardModifier
     // Tool letters: Shift may be held, Command, Option and Control may not.
     if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return Key::other();
-    if (letter == Letter::None)
+    if (letter == Qt::Key_unknown)
         return Key::other();
     for (AnnotationTool tool : AnnotationTools::allCases) {
         if (toolLetter(tool) == letter)

@@ -150,7 +150,7 @@ bool FloatingPanel::event(QEvent *event)
         // With the pointer grabbed, a press anywhere on the screen comes here.
         const auto *mouse = static_cast<QMouseEvent *>(event);
         if (!QRectF(QPointF(0, 0), size()).contains(mouse->position())) {
-            close();
+            hide();
             return true;
         }
         break;
@@ -165,7 +165,7 @@ bool FloatingPanel::event(QEvent *event)
         const bool handled = QQuickWindow::event(event);
         // The "cancel" of a panel: Escape that no control took.
         if (!key->isAccepted() && key->key() == Qt::Key_Escape)
-            close();
+            hide();
         return handled;
     }
     default:

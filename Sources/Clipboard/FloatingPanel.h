@@ -13,7 +13,9 @@ class QKeyEvent;
 // the pointer while it is shown: _NET_ACTIVE_WINDOW and the X focus stay with the application
 // in front, the panel receives every key, and a press outside the panel arrives here and closes
 // it. Keys go to the key handler first; one it handles goes no further, any other is delivered
-// as usual, and an Escape that nobody takes closes the panel. GUI thread.
+// as usual, and an Escape that nobody takes closes the panel. Closing hides the window, so one X
+// window serves every opening (QWindow::close() would destroy it); callers close with hide().
+// GUI thread.
 class FloatingPanel : public QQuickWindow
 {
     Q_OBJECT

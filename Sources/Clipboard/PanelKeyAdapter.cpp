@@ -1,61 +1,15 @@
 #include "PanelKeyAdapter.h"
 
+#include "KeyPositions.h"
+
 #include <QKeyEvent>
 #include <QVariant>
-#include <array>
 
 namespace PanelKeyAdapter {
 
 namespace {
 
 using Code = PanelKey::Code;
-
-struct PositionKey
-{
-    Code code;
-    // The X11 keycode (evdev code + 8) of the key's position on a US keyboard.
-    quint32 scanCode;
-    Qt::Key qtKey;
-};
-
-constexpr std::array<PositionKey, 36> positionKeys { {
-    { Code::A, 38, Qt::Key_A },
-    { Code::B, 56, Qt::Key_B },
-    { Code::C, 54, Qt::Key_C },
-    { Code::D, 40, Qt::Key_D },
-    { Code::E, 26, Qt::Key_E },
-    { Code::F, 41, Qt::Key_F },
-    { Code::G, 42, Qt::Key_G },
-    { Code::H, 43, Qt::Key_H },
-    { Code::I, 31, Qt::Key_I },
-    { Code::J, 44, Qt::Key_J },
-    { Code::K, 45, Qt::Key_K },
-    { Code::L, 46, Qt::Key_L },
-    { Code::M, 58, Qt::Key_M },
-    { Code::N, 57, Qt::Key_N },
-    { Code::O, 32, Qt::Key_O },
-    { Code::P, 33, Qt::Key_P },
-    { Code::Q, 24, Qt::Key_Q },
-    { Code::R, 27, Qt::Key_R },
-    { Code::S, 39, Qt::Key_S },
-    { Code::T, 28, Qt::Key_T },
-    { Code::U, 30, Qt::Key_U },
-    { Code::V, 55, Qt::Key_V },
-    { Code::W, 25, Qt::Key_W },
-    { Code::X, 53, Qt::Key_X },
-    { Code::Y, 29, Qt::Key_Y },
-    { Code::Z, 52, Qt::Key_Z },
-    { Code::Digit1, 10, Qt::Key_1 },
-    { Code::Digit2, 11, Qt::Key_2 },
-    { Code::Digit3, 12, Qt::Key_3 },
-    { Code::Digit4, 13, Qt::Key_4 },
-    { Code::Digit5, 14, Qt::Key_5 },
-    { Code::Digit6, 15, Qt::Key_6 },
-    { Code::Digit7, 16, Qt::Key_7 },
-    { Code::Digit8, 17, Qt::Key_8 },
-    { Code::Digit9, 18, Qt::Key_9 },
-    { Code::Digit0, 19, Qt::Key_0 },
-} };
 
 Code symbolCode(int qtKey)
 {
@@ -98,10 +52,11 @@ Code symbolCode(int qtKey)
 
 Code positionCode(quint32 nativeScanCode, int qtKey, bool keypad)
 {
-    for (const PositionKey &entry : positionKeys) {
-        if (nativeScanCode != 0 ? nativeScanCode == entry.scanCode : qtKey == entry.qtKey)
-            return entry.code;
-    }
+    const Qt::Key usKey = KeyPositions::usKey(nativeScanCode, qtKey);
+    if (usKey >= Qt::Key_A && usKey <= Qt::Key_Z)
+        return Code(int(Code::A) + (usKey - Qt::Key_A));
+    if (usKey >= Qt::Key_0 && usKey <= Qt::Key_9)
+        return Code(int(Code::Digit0) + (usKey - Qt::Key_0));
     // Keypad digits have positions of their own; they count as the digit they type.
     if (keypad && qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
         return Code(int(Code::Digit0) + (qtKey - Qt::Key_0));

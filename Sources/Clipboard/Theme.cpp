@@ -1,6 +1,7 @@
 #include "Theme.h"
 
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QPointF>
 #include <cmath>
 #include <numbers>
@@ -12,9 +13,11 @@ QColor white(double opacity)
     return QColor::fromRgbF(1, 1, 1, float(opacity));
 }
 
+// The application's font is the desktop's general font unless the program sets another (tests
+// pin one, so that what they draw does not depend on the machine's fonts).
 QFont systemFont(int pixelSize, QFont::Weight weight)
 {
-    QFont font(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
+    QFont font(QGuiApplication::font().family());
     font.setPixelSize(pixelSize);
     font.setWeight(weight);
     return font;

@@ -1,6 +1,7 @@
 #include "ToastPresenter.h"
 
 #include "QuillboxQml.h"
+#include "X11Windows.h"
 
 #include <QBitmap>
 #include <QGuiApplication>
@@ -12,45 +13,16 @@
 #include <QThread>
 #include <QtMath>
 
-#include <cstdlib>
-#include <xcb/xcb.h>
-
 namespace {
 
 constexpr qreal cornerRadius = 12;
 
-xcb_connection_t *x11Connection()
-{
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
-// Without a compositing manager X11 shows the transparent corners of the card as black.
+// Without a compositing manager X11 shows the transparent corners of the card as black; off X11
+// they are left to the platform.
 bool isCompositing()
 {
-    xcb_connection_t *connection = x11Connection();
-    if (!connection)
-        return true;
-    int screen = 0;
-    char *host = nullptr;
-    int display = 0;
-    if (xcb_parse_display(qgetenv("DISPLAY").constData(), &host, &display, &screen) == 0)
-        screen = 0;
-    std::free(host);
-    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screen);
-    xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, true, quint16(name.size()), name.constData()), nullptr);
-    if (!atom)
-        return false;
-    const xcb_atom_t selection = atom->atom;
-    std::free(atom);
-    if (selection == XCB_ATOM_NONE)
-        return false;
-    xcb_get_selection_owner_reply_t *owner
-        = xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr);
-    const bool owned = owner && owner->owner != XCB_WINDOW_NONE;
-    std::free(owner);
-    return owned;
+    const X11Windows windows;
+    return !windows.isAvailable() || windows.hasCompositingManager();
 }
 
 QRegion roundedRegion(const QSize &size)

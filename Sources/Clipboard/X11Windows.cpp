@@ -85,6 +85,7 @@ void X11Windows::init(int screen)
         m_connection = nullptr;
         return;
     }
+    m_screen = screen;
     m_root = it.data->root;
     const auto active = requestAtom(m_connection, "_NET_ACTIVE_WINDOW");
     const auto pid = requestAtom(m_connection, "_NET_WM_PID");
@@ -103,6 +104,20 @@ std::optional<X11Windows::WindowId> X11Windows::activeWindow() const
     if (window == XCB_WINDOW_NONE || window == m_root)
         return std::nullopt;
     return window;
+}
+
+bool X11Windows::hasCompositingManager() const
+{
+    if (!m_connection)
+        return false;
+    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(m_screen);
+    const xcb_atom_t selection = internAtom(
+        m_connection, xcb_intern_atom(m_connection, true, uint16_t(name.size()), name.constData()));
+    if (selection == XCB_ATOM_NONE)
+        return false;
+    Reply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
+        m_connection, xcb_get_selection_owner(m_connection, selection), nullptr));
+    return owner && owner->owner != XCB_WINDOW_NONE;
 }
 
 std::optional<X11Windows::WmClass> X11Windows::wmClass(WindowId window) const

@@ -35,6 +35,10 @@ public:
     // _NET_WM_PID as the client set it.
     std::optional<qint64> pid(WindowId window) const;
 
+    // Whether a compositing manager owns the screen (its _NET_WM_CM_Sn selection); false when not
+    // on X11.
+    bool hasCompositingManager() const;
+
     // Asks the window manager to activate the window (a _NET_ACTIVE_WINDOW client message with
     // source indication 2, as a pager sends it, so focus-stealing prevention lets it through).
     // False when not on X11 or the request could not be sent.
@@ -44,6 +48,7 @@ private:
     void init(int screen);
 
     xcb_connection_t *m_connection = nullptr;
+    int m_screen = 0;
     quint32 m_root = 0;
     quint32 m_netActiveWindow = 0;
     quint32 m_netWmPid = 0;

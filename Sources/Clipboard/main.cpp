@@ -1,12 +1,19 @@
 #include "ClipboardApp.h"
 
 #include <QApplication>
+#include <QQuickStyle>
+#include <QQuickWindow>
 
 int main(int argc, char *argv[])
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Quillbox"));
     QCoreApplication::setApplicationName(QStringLiteral("Quillbox"));
+    // Software rendering: less than half the memory of Mesa's OpenGL, and the panel draws no 3D.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    // Qt 6.4 would pick Fusion.
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
     QApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.quillbox.Quillbox"));
     // The program has no main window; closing a dialog must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -6,13 +6,13 @@
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QRegularExpression>
 #include <QTextBoundaryFinder>
 #include <QTimeZone>
 #include <QUrl>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <array>
+#include <cstdint>
 #include <unicode/uchar.h>
 
 using namespace Qt::StringLiterals;
@@ -45,6 +45,22 @@ constexpr qsizetype xmlOutputLimit = 8 * 1024 * 1024;
 bool withinSizeLimit(QStringView text)
 {
     return Utf8Text::fitsIn(text, sizeLimit);
+}
+
+// The guarded detectors refuse a text longer than the guard in UTF-16 units at once (it cannot
+// fit), run their own cheap tests next and count the exact bytes only then, often from a UTF-8
+// copy they make anyway: the same results as counting first, without a pass over every text.
+bool isTooLong(QStringView text)
+{
+    return text.size() > sizeLimit;
+}
+
+// The UTF-8 bytes of what trimming took off `text` around `trimmed`.
+qsizetype bytesAround(QStringView text, QStringView trimmed)
+{
+    const qsizetype before = trimmed.data() - text.data();
+    return Utf8Text::byteCount(text.first(before))
+        + Utf8Text::byteCount(text.sliced(before + trimmed.size()));
 }
 
 char32_t firstCodePoint(QStringView character)
@@ -83,26 +99,77 @@ template <typename Visit> void forEachCharacter(QStringView text, Visit visit)
     }
 }
 
-std::optional<QString> jsonDocument(QStringView text, StrictJson::Layout layout)
-{
-    if (!withinSizeLimit(text))
-        return std::nullopt;
-    const QStringView trimmed = text.trimmed();
-    // A bare string, number, true, false or null is never taken as a document.
-    if (trimmed.isEmpty() || (trimmed.front() != u'{' && trimmed.front() != u'['))
-        return std::nullopt;
-    return StrictJson::rewritten(trimmed, layout);
-}
-
 int hexValue(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    static constexpr auto table = [] {
+        std::array<std::int8_t, 256> values {};
+        values.fill(-1);
+        for (int i = 0; i < 10; ++i)
+            values['0' + i] = std::int8_t(i);
+        for (int i = 0; i < 6; ++i)
+            values['a' + i] = values['A' + i] = std::int8_t(10 + i);
+        return values;
+    }();
+    return table[static_cast<unsigned char>(c)];
+}
+
+// The bytes of a text that matches ^[A-Za-z0-9+/]+={0,2}$ and has a multiple of 4 characters,
+// or nothing for any other text. Decoded by hand: QByteArray::fromBase64Encoding takes several
+// times as long, and a QRegularExpression match first checks the whole subject's UTF-16. The bits
+// short of a whole last byte are dropped, as QByteArray::fromBase64Encoding drops them.
+std::optional<QByteArray> base64Bytes(QStringView text)
+{
+    static constexpr auto table = [] {
+        std::array<std::int8_t, 128> values {};
+        values.fill(-1);
+        for (int i = 0; i < 26; ++i) {
+            values['A' + i] = std::int8_t(i);
+            values['a' + i] = std::int8_t(26 + i);
+        }
+        for (int i = 0; i < 10; ++i)
+            values['0' + i] = std::int8_t(52 + i);
+        values['+'] = 62;
+        values['/'] = 63;
+        return values;
+    }();
+    const auto digit = [](QChar c) { return c.unicode() < 0x80 ? int(table[c.unicode()]) : -1; };
+
+    if (text.size() % 4 != 0)
+        return std::nullopt;
+    qsizetype end = text.size();
+    for (int pads = 0; pads < 2 && end > 0 && text[end - 1] == u'='; ++pads)
+        --end;
+    if (end == 0)
+        return std::nullopt;
+    QByteArray bytes(end * 3 / 4, Qt::Uninitialized);
+    char *out = bytes.data();
+    qsizetype i = 0;
+    for (; i + 4 <= end; i += 4) {
+        const int a = digit(text[i]);
+        const int b = digit(text[i + 1]);
+        const int c = digit(text[i + 2]);
+        const int d = digit(text[i + 3]);
+        if ((a | b | c | d) < 0)
+            return std::nullopt;
+        const int group = a << 18 | b << 12 | c << 6 | d;
+        *out++ = char(group >> 16);
+        *out++ = char(group >> 8);
+        *out++ = char(group);
+    }
+    int group = 0;
+    int bits = 0;
+    for (; i < end; ++i) {
+        const int value = digit(text[i]);
+        if (value < 0)
+            return std::nullopt;
+        group = group << 6 | value;
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            *out++ = char(group >> bits);
+        }
+    }
+    return bytes;
 }
 
 QString twoDigits(int value)
@@ -125,6 +192,146 @@ void writeXmlText(QXmlStreamWriter &writer, QStringView text)
         writer.writeCharacters(text.sliced(start).toString());
 }
 
+// The trimmed text when it may be a JSON document: it starts with "{" or "[" (a bare string,
+// number, true, false or null is never taken as one).
+std::optional<QStringView> jsonText(QStringView text)
+{
+    if (isTooLong(text))
+        return std::nullopt;
+    const QStringView trimmed = text.trimmed();
+    if (trimmed.isEmpty() || (trimmed.front() != u'{' && trimmed.front() != u'['))
+        return std::nullopt;
+    return trimmed;
+}
+
+std::optional<QString> jsonDocument(QStringView text, StrictJson::Layout layout)
+{
+    const std::optional<QStringView> document = jsonText(text);
+    if (!document)
+        return std::nullopt;
+    return StrictJson::rewritten(
+        *document, layout, StrictJson::Root::Any, sizeLimit - bytesAround(text, *document));
+}
+
+std::optional<QStringView> xmlText(QStringView text)
+{
+    if (isTooLong(text))
+        return std::nullopt;
+    const QStringView trimmed = text.trimmed();
+    if (trimmed.isEmpty() || trimmed.front() != u'<' || !withinSizeLimit(text))
+        return std::nullopt;
+    return trimmed;
+}
+
+// What a read of an XML document met: its tokens and the depth of its deepest element.
+struct XmlShape
+{
+    qint64 tokens = 0;
+    int depth = 0;
+};
+
+// Reads the whole document, refusing what formattedXML refuses. With a writer (whose string is
+// `out`) the document is also written out formatted, and refused once that passes
+// xmlOutputLimit; without one it is only read, which takes well under half the time.
+std::optional<XmlShape> readXml(QStringView document, QXmlStreamWriter *writer, const QString *out)
+{
+    QXmlStreamReader reader(document.toString());
+    // Off, so that prefixes and xmlns declarations are written back as they stand (with it on,
+    // the writer renames or drops them).
+    reader.setNamespaceProcessing(false);
+
+    XmlShape shape;
+    int depth = 0;
+    // White space between tags is re-indented; an element holding nothing but white space keeps it.
+    bool elementJustStarted = false;
+    QString pendingSpace;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        ++shape.tokens;
+        if (token == QXmlStreamReader::DTD) {
+            // No entity declarations: Qt expands internal entities without bounding the total
+            // (a quadratic blow-up needs only a few kilobytes) and silently drops external ones.
+            if (!reader.entityDeclarations().isEmpty() || reader.text().contains("<!ENTITY"_L1))
+                return std::nullopt;
+        } else if (token == QXmlStreamReader::StartElement) {
+            if (++depth > xmlDepthLimit)
+                return std::nullopt;
+            shape.depth = std::max(shape.depth, depth);
+        } else if (token == QXmlStreamReader::EndElement) {
+            --depth;
+        }
+        if (!writer)
+            continue;
+
+        const bool space
+            = token == QXmlStreamReader::Characters && reader.isWhitespace() && !reader.isCDATA();
+        if (!space && token != QXmlStreamReader::EndElement) {
+            pendingSpace.clear();
+            elementJustStarted = false;
+        }
+        switch (token) {
+        case QXmlStreamReader::StartDocument:
+            // Qt reports a start of document even without a declaration; write one only when the
+            // input had it. The encoding is left out: the result is text, not bytes.
+            if (!reader.documentVersion().isEmpty()) {
+                if (reader.isStandaloneDocument())
+                    writer->writeStartDocument(reader.documentVersion().toString(), true);
+                else
+                    writer->writeStartDocument(reader.documentVersion().toString());
+            }
+            break;
+        case QXmlStreamReader::DTD:
+            writer->writeDTD(reader.text().toString());
+            break;
+        case QXmlStreamReader::StartElement: {
+            writer->writeStartElement(reader.qualifiedName().toString());
+            const QXmlStreamAttributes attributes = reader.attributes();
+            for (const QXmlStreamAttribute &attribute : attributes) {
+                // Defaults come from the DTD, not from the document.
+                if (!attribute.isDefault())
+                    writer->writeAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
+            }
+            elementJustStarted = true;
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            if (elementJustStarted && !pendingSpace.isEmpty())
+                writeXmlText(*writer, pendingSpace);
+            pendingSpace.clear();
+            elementJustStarted = false;
+            writer->writeEndElement();
+            break;
+        case QXmlStreamReader::Characters:
+            if (reader.isCDATA())
+                writer->writeCDATA(reader.text().toString());
+            else if (reader.isWhitespace())
+                pendingSpace += reader.text();
+            else
+                writeXmlText(*writer, reader.text());
+            break;
+        case QXmlStreamReader::Comment:
+            writer->writeComment(reader.text().toString());
+            break;
+        case QXmlStreamReader::ProcessingInstruction:
+            writer->writeProcessingInstruction(reader.processingInstructionTarget().toString(),
+                reader.processingInstructionData().toString());
+            break;
+        case QXmlStreamReader::EntityReference:
+            writer->writeEntityReference(reader.name().toString());
+            break;
+        case QXmlStreamReader::EndDocument:
+        case QXmlStreamReader::NoToken:
+        case QXmlStreamReader::Invalid:
+            break;
+        }
+        if (out->size() > xmlOutputLimit)
+            return std::nullopt;
+    }
+    if (reader.hasError())
+        return std::nullopt;
+    return shape;
+}
+
 }
 
 std::optional<QString> prettyJSON(QStringView text)
@@ -139,18 +346,15 @@ std::optional<QString> minifiedJSON(QStringView text)
 
 std::optional<QString> base64Decoded(QStringView text)
 {
-    if (!withinSizeLimit(text))
+    if (isTooLong(text))
         return std::nullopt;
     const QStringView trimmed = text.trimmed();
     // Every character the pattern admits is one UTF-16 unit, so counting units is exact.
     if (trimmed.size() < 8 || trimmed.size() % 4 != 0)
         return std::nullopt;
-    static const QRegularExpression base64(QRegularExpression::anchoredPattern(u"[A-Za-z0-9+/]+={0,2}"_s));
-    if (!base64.match(trimmed).hasMatch())
-        return std::nullopt;
-    const auto decoded
-        = QByteArray::fromBase64Encoding(trimmed.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded)
+    const std::optional<QByteArray> decoded = base64Bytes(trimmed);
+    // The trimmed text is ASCII now: one byte per unit.
+    if (!decoded || trimmed.size() + bytesAround(text, trimmed) > sizeLimit)
         return std::nullopt;
     std::optional<QString> result = Utf8Text::decodeStrict(*decoded);
     if (!result || result->isEmpty())
@@ -160,30 +364,33 @@ std::optional<QString> base64Decoded(QStringView text)
 
 std::optional<QString> urlDecoded(QStringView text)
 {
-    if (!withinSizeLimit(text))
+    if (isTooLong(text))
         return std::nullopt;
-    static const QRegularExpression escape(u"%[0-9A-Fa-f]{2}"_s);
-    // A lone surrogate has no UTF-8 form: toUtf8 would turn it into "?" unnoticed.
-    if (!escape.match(text).hasMatch() || !Utf8Text::isWellFormed(text))
+    // Without a "%" there is no escape; with one, the loop below either meets a bad escape or
+    // decodes at least one good one. A lone surrogate has no UTF-8 form: toUtf8 would turn it
+    // into "?" unnoticed.
+    if (!text.contains(u'%') || !Utf8Text::isWellFormed(text))
         return std::nullopt;
     // QUrl::fromPercentEncoding is lenient (it keeps bad escapes and replaces bad UTF-8), so the
-    // bytes are decoded here and then read strictly.
-    const QByteArray bytes = text.toUtf8();
-    QByteArray decoded;
-    decoded.reserve(bytes.size());
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] != '%') {
-            decoded.append(bytes[i]);
+    // bytes are decoded here, in place, and then read strictly.
+    QByteArray bytes = text.toUtf8();
+    if (bytes.size() > sizeLimit)
+        return std::nullopt;
+    char *out = bytes.data();
+    for (const char *in = out, *end = in + bytes.size(); in < end;) {
+        if (*in != '%') {
+            *out++ = *in++;
             continue;
         }
-        const int high = i + 1 < bytes.size() ? hexValue(bytes[i + 1]) : -1;
-        const int low = i + 2 < bytes.size() ? hexValue(bytes[i + 2]) : -1;
-        if (high < 0 || low < 0)
+        const int high = end - in >= 3 ? hexValue(in[1]) : -1;
+        const int low = high >= 0 ? hexValue(in[2]) : -1;
+        if (low < 0)
             return std::nullopt;
-        decoded.append(char(high * 16 + low));
-        i += 2;
+        *out++ = char(high * 16 + low);
+        in += 3;
     }
-    std::optional<QString> result = Utf8Text::decodeStrict(decoded);
+    bytes.truncate(out - bytes.constData());
+    std::optional<QString> result = Utf8Text::decodeStrict(bytes);
     if (!result || *result == text)
         return std::nullopt;
     return result;
@@ -225,7 +432,7 @@ std::optional<QString> epochDate(QStringView text, const QTimeZone &timeZone)
 
 std::optional<QString> jwtPayload(QStringView text)
 {
-    if (!withinSizeLimit(text))
+    if (isTooLong(text))
         return std::nullopt;
     QStringView pieces[3];
     int count = 0;
@@ -234,7 +441,7 @@ std::optional<QString> jwtPayload(QStringView text)
             return std::nullopt;
         pieces[count++] = piece;
     }
-    if (count != 3)
+    if (count != 3 || !withinSizeLimit(text))
         return std::nullopt;
 
     // Base64URL to standard Base64.
@@ -247,11 +454,10 @@ std::optional<QString> jwtPayload(QStringView text)
     }
     while (base64.size() % 4 != 0)
         base64.append('=');
-    const auto decoded = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
+    auto decoded = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return std::nullopt;
-    return StrictJson::rewritten(
-        QByteArrayView(*decoded), StrictJson::Layout::Pretty, StrictJson::Root::Object);
+    return StrictJson::rewritten(std::move(*decoded), StrictJson::Layout::Pretty, StrictJson::Root::Object);
 }
 
 std::optional<QString> strippedTrackers(QStringView link)
@@ -350,103 +556,45 @@ std::optional<QString> slug(QStringView text)
     return result.sliced(start, end - start);
 }
 
+JsonForms jsonForms(QStringView text)
+{
+    const std::optional<QStringView> document = jsonText(text);
+    if (!document)
+        return {};
+    const StrictJson::Rewritable rewritable = StrictJson::rewritable(
+        *document, StrictJson::Root::Any, sizeLimit - bytesAround(text, *document));
+    return { rewritable.pretty, rewritable.compact };
+}
+
 std::optional<QString> formattedXML(QStringView text)
 {
-    if (!withinSizeLimit(text))
+    const std::optional<QStringView> document = xmlText(text);
+    if (!document)
         return std::nullopt;
-    const QStringView trimmed = text.trimmed();
-    if (trimmed.isEmpty() || trimmed.front() != u'<')
-        return std::nullopt;
-
-    QXmlStreamReader reader(trimmed.toString());
-    // Off, so that prefixes and xmlns declarations are written back as they stand (with it on,
-    // the writer renames or drops them).
-    reader.setNamespaceProcessing(false);
     QString out;
     QXmlStreamWriter writer(&out);
     writer.setAutoFormatting(true);
     writer.setAutoFormattingIndent(2);
-
-    int depth = 0;
-    // White space between tags is re-indented; an element holding nothing but white space keeps it.
-    bool elementJustStarted = false;
-    QString pendingSpace;
-    while (!reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        const bool space
-            = token == QXmlStreamReader::Characters && reader.isWhitespace() && !reader.isCDATA();
-        if (!space && token != QXmlStreamReader::EndElement) {
-            pendingSpace.clear();
-            elementJustStarted = false;
-        }
-        switch (token) {
-        case QXmlStreamReader::StartDocument:
-            // Qt reports a start of document even without a declaration; write one only when the
-            // input had it. The encoding is left out: the result is text, not bytes.
-            if (!reader.documentVersion().isEmpty()) {
-                if (reader.isStandaloneDocument())
-                    writer.writeStartDocument(reader.documentVersion().toString(), true);
-                else
-                    writer.writeStartDocument(reader.documentVersion().toString());
-            }
-            break;
-        case QXmlStreamReader::DTD:
-            // No entity declarations: Qt expands internal entities without bounding the total
-            // (a quadratic blow-up needs only a few kilobytes) and silently drops external ones.
-            if (!reader.entityDeclarations().isEmpty() || reader.text().contains("<!ENTITY"_L1))
-                return std::nullopt;
-            writer.writeDTD(reader.text().toString());
-            break;
-        case QXmlStreamReader::StartElement: {
-            if (++depth > xmlDepthLimit)
-                return std::nullopt;
-            writer.writeStartElement(reader.qualifiedName().toString());
-            const QXmlStreamAttributes attributes = reader.attributes();
-            for (const QXmlStreamAttribute &attribute : attributes) {
-                // Defaults come from the DTD, not from the document.
-                if (!attribute.isDefault())
-                    writer.writeAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
-            }
-            elementJustStarted = true;
-            break;
-        }
-        case QXmlStreamReader::EndElement:
-            if (elementJustStarted && !pendingSpace.isEmpty())
-                writeXmlText(writer, pendingSpace);
-            pendingSpace.clear();
-            elementJustStarted = false;
-            writer.writeEndElement();
-            --depth;
-            break;
-        case QXmlStreamReader::Characters:
-            if (reader.isCDATA())
-                writer.writeCDATA(reader.text().toString());
-            else if (reader.isWhitespace())
-                pendingSpace += reader.text();
-            else
-                writeXmlText(writer, reader.text());
-            break;
-        case QXmlStreamReader::Comment:
-            writer.writeComment(reader.text().toString());
-            break;
-        case QXmlStreamReader::ProcessingInstruction:
-            writer.writeProcessingInstruction(reader.processingInstructionTarget().toString(),
-                reader.processingInstructionData().toString());
-            break;
-        case QXmlStreamReader::EntityReference:
-            writer.writeEntityReference(reader.name().toString());
-            break;
-        case QXmlStreamReader::EndDocument:
-        case QXmlStreamReader::NoToken:
-        case QXmlStreamReader::Invalid:
-            break;
-        }
-        if (out.size() > xmlOutputLimit)
-            return std::nullopt;
-    }
-    if (reader.hasError())
+    if (!readXml(*document, &writer, &out))
         return std::nullopt;
     return out.trimmed();
+}
+
+bool hasFormattedXML(QStringView text)
+{
+    const std::optional<QStringView> document = xmlText(text);
+    if (!document)
+        return false;
+    const std::optional<XmlShape> shape = readXml(*document, nullptr, nullptr);
+    if (!shape)
+        return false;
+    // The formatted text cannot exceed this: every text the writer takes from the document grows
+    // at most six times by escaping (" becomes &quot;), and every token adds at most a line break,
+    // its indentation and a little markup of the writer's own (such as an XML declaration).
+    const qint64 bound = 6 * qint64(document->size()) + shape->tokens * (2 * qint64(shape->depth) + 32) + 64;
+    if (bound <= xmlOutputLimit)
+        return true;
+    return formattedXML(text).has_value();
 }
 
 }

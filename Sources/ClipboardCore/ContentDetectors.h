@@ -38,4 +38,15 @@ std::optional<QString> slug(QStringView text);
 // since their expansion can grow without bound.
 std::optional<QString> formattedXML(QStringView text);
 
+// Whether prettyJSON(text) and minifiedJSON(text) give a result, found by one parse that writes
+// neither: the action list needs only that, and the writing costs several times the parse.
+struct JsonForms
+{
+    bool pretty = false;
+    bool minified = false;
+};
+JsonForms jsonForms(QStringView text);
+// Whether formattedXML(text) gives a result, found by reading the document without writing it.
+bool hasFormattedXML(QStringView text);
+
 }

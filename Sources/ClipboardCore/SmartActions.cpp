@@ -10,6 +10,7 @@
 #include <QTextBoundaryFinder>
 #include <QTimeZone>
 #include <QUrl>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -79,12 +80,26 @@ QString collapseWhitespace(QStringView text)
 // The quoted short form of a text in toasts: white space collapsed, cut to 30 characters.
 QString excerpt(QStringView text)
 {
-    const QString collapsed = collapseWhitespace(text);
-    const QStringView head = TextUnits::leftCharacters(collapsed, excerptWidth);
-    QString result = QChar(0x201C) + head.toString();
-    if (head.size() < collapsed.size())
-        result += QChar(0x2026);
-    return result + QChar(0x201D);
+    // Only the start of the collapsed text shows, so a growing prefix is collapsed until it gives
+    // well over 30 characters. Only its last character can differ from the whole text's collapse
+    // (it may be cut short, and a space may come before it), since a character boundary depends
+    // only on what precedes it and the code point after it; the first 30 are final.
+    constexpr qsizetype margin = 8;
+    for (qsizetype window = 256;; window *= 4) {
+        window = std::min(window, text.size());
+        if (window < text.size() && text[window - 1].isHighSurrogate())
+            ++window;
+        const QString collapsed = collapseWhitespace(text.first(window));
+        const bool complete = window == text.size();
+        if (!complete
+            && TextUnits::leftCharacters(collapsed, excerptWidth + margin).size() == collapsed.size())
+            continue;
+        const QStringView head = TextUnits::leftCharacters(collapsed, excerptWidth);
+        QString result = QChar(0x201C) + head.toString();
+        if (head.size() < collapsed.size())
+            result += QChar(0x2026);
+        return result + QChar(0x201D);
+    }
 }
 
 QString stringLiteralEscaped(QStringView text)
@@ -193,11 +208,19 @@ SmartAction qrCodeAction(const QString &text)
 QList<SmartAction> text(const QString &s, const QTimeZone &timeZone)
 {
     QList<SmartAction> list;
-    if (const auto pretty = ContentDetectors::prettyJSON(s))
-        list.append(copyAction(u"Pretty-print JSON"_s, *pretty, u"Copied pretty JSON"_s));
-    if (const auto minified = ContentDetectors::minifiedJSON(s)) {
-        list.append(SmartAction {
-            u"Minify JSON"_s, [s, m = *minified] { return result(Kind::Copy, m, minifiedToast(s, m)); } });
+    // Which JSON actions apply is known from one parse; the rewrites are made when one runs.
+    const ContentDetectors::JsonForms json = ContentDetectors::jsonForms(s);
+    if (json.pretty) {
+        list.append(SmartAction { u"Pretty-print JSON"_s, [s] {
+                                     return result(Kind::Copy, ContentDetectors::prettyJSON(s).value_or(QString()),
+                                         u"Copied pretty JSON"_s);
+                                 } });
+    }
+    if (json.minified) {
+        list.append(SmartAction { u"Minify JSON"_s, [s] {
+                                     const QString m = ContentDetectors::minifiedJSON(s).value_or(QString());
+                                     return result(Kind::Copy, m, minifiedToast(s, m));
+                                 } });
     }
     if (const auto decoded = ContentDetectors::base64Decoded(s))
         list.append(copyExcerptAction(u"Decode Base64"_s, *decoded, u"Decoded "_s));
@@ -280,11 +303,15 @@ QList<SmartAction> color(const QString &s)
 QList<SmartAction> code(const QString &s)
 {
     QList<SmartAction> list;
-    std::optional<QString> formatted = ContentDetectors::prettyJSON(s);
-    if (!formatted)
-        formatted = ContentDetectors::formattedXML(s);
-    if (formatted)
-        list.append(copyAction(u"Format"_s, *formatted, u"Formatted · copied"_s));
+    // JSON first, then XML; the formatted text is made when the action runs.
+    const bool json = ContentDetectors::jsonForms(s).pretty;
+    if (json || ContentDetectors::hasFormattedXML(s)) {
+        list.append(SmartAction { u"Format"_s, [s, json] {
+                                     const std::optional<QString> formatted
+                                         = json ? ContentDetectors::prettyJSON(s) : ContentDetectors::formattedXML(s);
+                                     return result(Kind::Copy, formatted.value_or(QString()), u"Formatted · copied"_s);
+                                 } });
+    }
     list.append(SmartAction { u"Copy fenced code"_s,
         [s] { return result(Kind::Copy, u"```\n"_s + s + u"\n```"_s, u"Copied fenced code block"_s); } });
     list.append(SmartAction { u"Minify"_s, [s] {

@@ -43,7 +43,7 @@ struct SmartActionResult
 };
 
 // One entry of a clip's action list. `run` is pure and may be called any number of times from
-// any thread: it owns copies of what it needs and only assembles the result's texts.
+// any thread: it owns copies of what it needs and assembles the result's texts.
 struct SmartAction
 {
     // Shown on the chip and in the command sheet, filtered on, and the key of the action's symbol.
@@ -52,7 +52,9 @@ struct SmartAction
 };
 
 // The catalogue: which actions a clip offers, in order, and what each does. Every detector runs
-// while the list is built, so `run` never parses the clip again.
+// while the list is built and `run` keeps its result, except for the JSON and XML rewrites: the
+// list only tests that the document parses and fits the output limit, and `run` writes it (the
+// writing costs several times the test, and most lists are shown without running them).
 namespace SmartActions {
 
 // The clip's content is used as stored (untrimmed); "Convert to date" shows dates in `timeZone`.

@@ -5,8 +5,10 @@
 #define RAPIDJSON_HAS_STDSTRING 1
 #include <rapidjson/encodings.h>
 #include <rapidjson/reader.h>
+#include <rapidjson/stream.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -17,29 +19,45 @@ namespace StrictJson {
 
 namespace {
 
-// A RapidJSON input stream over [begin, end). The reader treats '\0' as the end, so callers check
-// afterwards that the whole range was consumed (an embedded NUL must not end the document early).
-template <typename CharT> struct BoundedStream
-{
-    using Ch = CharT;
-    const Ch *begin;
-    const Ch *current;
-    const Ch *end;
-
-    Ch Peek() const { return current < end ? *current : Ch(0); }
-    Ch Take() { return current < end ? *current++ : Ch(0); }
-    size_t Tell() const { return size_t(current - begin); }
-    // Write side, unused without in-situ parsing.
-    Ch *PutBegin() { return nullptr; }
-    void Put(Ch) { }
-    void Flush() { }
-    size_t PutEnd(Ch *) { return 0; }
-};
+using rapidjson::SizeType;
 
 enum class Kind : std::uint8_t { Null, False, True, Number, String, Object, Array };
 
+// RapidJSON turns an escaped lone low surrogate ("\udc00") into its three-byte CESU form
+// (ED B0 80), which is not UTF-8; strict JSON text must consist of Unicode scalar values.
+bool isScalarText(const char *text, std::size_t length)
+{
+    const char *p = text;
+    const char *end = text + length;
+    while ((p = static_cast<const char *>(std::memchr(p, '\xED', size_t(end - p))))) {
+        if (p + 1 < end && static_cast<unsigned char>(p[1]) >= 0xA0)
+            return false;
+        ++p;
+    }
+    return true;
+}
+
+// Parses one whole document in place (texts are decoded inside `buffer`, which QByteArray keeps
+// NUL-terminated). RapidJSON treats '\0' as the end, so the whole buffer must have been consumed:
+// an embedded NUL must not end the document early. The reader recurses once per nesting level;
+// every handler here refuses to open more than depthLimit levels, which bounds the stack.
+template <bool validate, typename Handler> bool parse(QByteArray &buffer, Handler &handler)
+{
+    constexpr unsigned flags = rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag
+        | (validate ? rapidjson::kParseValidateEncodingFlag : 0);
+    // Offsets into the document are 32-bit.
+    if (buffer.size() > 0x7FFFFFFF)
+        return false;
+    // InsituStringStream, not a stream of our own: RapidJSON hands out raw numbers in place only
+    // through a stream it copies locally (StreamTraits::copyOptimization).
+    rapidjson::InsituStringStream stream(buffer.data());
+    rapidjson::Reader reader;
+    return !reader.Parse<flags>(stream, handler).IsError() && stream.Tell() == std::size_t(buffer.size());
+}
+
 // The document as a flat list in reading order; a container's `end` is the index just past its
-// last descendant, so siblings are found without pointers. Texts live in one UTF-8 buffer.
+// last descendant, so siblings are found without pointers. Texts are offsets into the buffer the
+// document was decoded in.
 struct Token
 {
     Kind kind;
@@ -50,10 +68,13 @@ struct Token
 
 struct Tree
 {
+    QByteArray buffer;
     std::vector<Token> tokens;
-    std::string texts;
 
-    std::string_view text(const Token &token) const { return { texts.data() + token.offset, token.length }; }
+    std::string_view text(const Token &token) const
+    {
+        return { buffer.constData() + token.offset, token.length };
+    }
     std::uint32_t next(std::uint32_t index) const
     {
         const Token &token = tokens[index];
@@ -66,49 +87,32 @@ class TreeBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TreeB
 public:
     explicit TreeBuilder(Tree &tree)
         : m_tree(tree)
+        , m_base(tree.buffer.constData())
     { }
 
     bool Null() { return leaf(Kind::Null); }
     bool Bool(bool value) { return leaf(value ? Kind::True : Kind::False); }
-    bool RawNumber(const char *text, rapidjson::SizeType length, bool)
-    {
-        return leaf(Kind::Number, text, length);
-    }
-    bool String(const char *text, rapidjson::SizeType length, bool)
+    bool RawNumber(const char *text, SizeType length, bool) { return leaf(Kind::Number, text, length); }
+    bool String(const char *text, SizeType length, bool)
     {
         return isScalarText(text, length) && leaf(Kind::String, text, length);
     }
     // Keys are stored as string tokens; an object's children alternate key, value.
-    bool Key(const char *text, rapidjson::SizeType length, bool copy) { return String(text, length, copy); }
+    bool Key(const char *text, SizeType length, bool copy) { return String(text, length, copy); }
     bool StartObject() { return open(Kind::Object); }
-    bool EndObject(rapidjson::SizeType) { return close(); }
+    bool EndObject(SizeType) { return close(); }
     bool StartArray() { return open(Kind::Array); }
-    bool EndArray(rapidjson::SizeType) { return close(); }
+    bool EndArray(SizeType) { return close(); }
     // Numbers arrive as RawNumber only (kParseNumbersAsStringsFlag).
     bool Default() { return false; }
 
 private:
-    // RapidJSON turns an escaped lone low surrogate ("\udc00") into its three-byte CESU form
-    // (ED B0 80), which is not UTF-8; strict JSON text must consist of Unicode scalar values.
-    static bool isScalarText(const char *text, std::size_t length)
-    {
-        const char *p = text;
-        const char *end = text + length;
-        while ((p = static_cast<const char *>(std::memchr(p, '\xED', size_t(end - p))))) {
-            if (p + 1 < end && static_cast<unsigned char>(p[1]) >= 0xA0)
-                return false;
-            ++p;
-        }
-        return true;
-    }
-
     bool leaf(Kind kind, const char *text = nullptr, std::size_t length = 0)
     {
         Token token { kind };
         if (text) {
-            token.offset = std::uint32_t(m_tree.texts.size());
+            token.offset = std::uint32_t(text - m_base);
             token.length = std::uint32_t(length);
-            m_tree.texts.append(text, length);
         }
         m_tree.tokens.push_back(token);
         return true;
@@ -131,47 +135,62 @@ private:
     }
 
     Tree &m_tree;
+    const char *m_base;
     std::vector<std::uint32_t> m_open;
 };
 
-// UTF-8 input only; `validate` checks its encoding (text converted from a well-formed QString is
-// valid already).
-template <bool validate> std::optional<Tree> parse(const char *data, std::size_t size)
+template <bool validate> std::optional<Tree> parseTree(QByteArray buffer)
 {
-    // Iterative parsing keeps the reader off the call stack however deep the input nests; the
-    // builder stops it at depthLimit.
-    constexpr unsigned flags = rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag
-        | (validate ? rapidjson::kParseValidateEncodingFlag : 0);
-    // Offsets into the document are 32-bit.
-    if (size > 0x7FFFFFFF)
-        return std::nullopt;
     Tree tree;
-    tree.tokens.reserve(size / 16 + 1);
-    tree.texts.reserve(size / 2);
-    BoundedStream<char> stream { data, data, data + size };
+    tree.buffer = std::move(buffer);
+    tree.tokens.reserve(std::size_t(tree.buffer.size()) / 16 + 1);
     TreeBuilder builder(tree);
-    rapidjson::Reader reader;
-    if (reader.Parse<flags>(stream, builder).IsError() || stream.current != stream.end)
+    if (!parse<validate>(tree.buffer, builder) || tree.tokens.empty())
         return std::nullopt;
     return tree;
 }
 
-class Writer
+// Where the writer puts its text: a string, or only a count of its bytes.
+class TextOut
 {
 public:
-    Writer(const Tree &tree, Layout layout)
+    void reserve(std::size_t size) { m_text.reserve(size); }
+    void put(char c) { m_text += c; }
+    void put(std::string_view text) { m_text.append(text); }
+    void spaces(std::size_t count) { m_text.append(count, ' '); }
+    std::size_t size() const { return m_text.size(); }
+    const std::string &text() const { return m_text; }
+
+private:
+    std::string m_text;
+};
+
+class CountOut
+{
+public:
+    void reserve(std::size_t) { }
+    void put(char) { ++m_size; }
+    void put(std::string_view text) { m_size += text.size(); }
+    void spaces(std::size_t count) { m_size += count; }
+    std::size_t size() const { return m_size; }
+
+private:
+    std::size_t m_size = 0;
+};
+
+template <typename Out> class Writer
+{
+public:
+    Writer(const Tree &tree, Layout layout, Out &out)
         : m_tree(tree)
         , m_pretty(layout == Layout::Pretty)
+        , m_out(out)
     {
-        m_out.reserve(tree.texts.size() + tree.tokens.size() * (m_pretty ? 12 : 4));
+        m_out.reserve(std::size_t(tree.buffer.size()) + tree.tokens.size() * (m_pretty ? 12 : 4));
     }
 
-    std::optional<QString> write()
-    {
-        if (!value(0, 0))
-            return std::nullopt;
-        return QString::fromUtf8(m_out.data(), qsizetype(m_out.size()));
-    }
+    // False once the output passes outputLimit.
+    bool write() { return value(0, 0); }
 
 private:
     bool value(std::uint32_t index, int depth)
@@ -179,16 +198,16 @@ private:
         const Token &token = m_tree.tokens[index];
         switch (token.kind) {
         case Kind::Null:
-            m_out += "null";
+            m_out.put("null");
             break;
         case Kind::False:
-            m_out += "false";
+            m_out.put("false");
             break;
         case Kind::True:
-            m_out += "true";
+            m_out.put("true");
             break;
         case Kind::Number:
-            m_out += m_tree.text(token);
+            m_out.put(m_tree.text(token));
             break;
         case Kind::String:
             string(m_tree.text(token));
@@ -204,7 +223,7 @@ private:
     bool array(std::uint32_t index, int depth)
     {
         const Token &token = m_tree.tokens[index];
-        m_out += '[';
+        m_out.put('[');
         bool first = true;
         for (std::uint32_t child = index + 1; child < token.end; child = m_tree.next(child)) {
             separator(first, depth + 1);
@@ -233,7 +252,7 @@ private:
             std::stable_sort(members, m_keys.end(), before);
         }
 
-        m_out += '{';
+        m_out.put('{');
         bool first = true;
         for (std::size_t i = base; i < m_keys.size(); ++i) {
             const std::uint32_t key = m_keys[i];
@@ -242,7 +261,7 @@ private:
                 continue;
             separator(first, depth + 1);
             string(keyText(key));
-            m_out += m_pretty ? ": " : ":";
+            m_out.put(m_pretty ? std::string_view(": ") : std::string_view(":"));
             if (!value(key + 1, depth + 1))
                 return false;
         }
@@ -254,7 +273,7 @@ private:
     void separator(bool &first, int depth)
     {
         if (!first)
-            m_out += ',';
+            m_out.put(',');
         first = false;
         if (m_pretty)
             newline(depth);
@@ -264,91 +283,240 @@ private:
     {
         if (m_pretty && !empty)
             newline(depth);
-        m_out += bracket;
+        m_out.put(bracket);
     }
 
     void newline(int depth)
     {
-        m_out += '\n';
-        m_out.append(std::size_t(depth) * 2, ' ');
+        m_out.put('\n');
+        m_out.spaces(std::size_t(depth) * 2);
     }
 
     void string(std::string_view text)
     {
         static constexpr char hex[] = "0123456789abcdef";
-        m_out += '"';
+        m_out.put('"');
         std::size_t run = 0;
         for (std::size_t i = 0; i < text.size(); ++i) {
             const unsigned char c = static_cast<unsigned char>(text[i]);
             if (c >= 0x20 && c != '"' && c != '\\' && c != '/')
                 continue;
-            m_out.append(text.data() + run, i - run);
+            m_out.put(text.substr(run, i - run));
             run = i + 1;
             switch (c) {
             case '"':
-                m_out += "\\\"";
+                m_out.put("\\\"");
                 break;
             case '\\':
-                m_out += "\\\\";
+                m_out.put("\\\\");
                 break;
             case '/':
-                m_out += "\\/";
+                m_out.put("\\/");
                 break;
             case '\b':
-                m_out += "\\b";
+                m_out.put("\\b");
                 break;
             case '\f':
-                m_out += "\\f";
+                m_out.put("\\f");
                 break;
             case '\n':
-                m_out += "\\n";
+                m_out.put("\\n");
                 break;
             case '\r':
-                m_out += "\\r";
+                m_out.put("\\r");
                 break;
             case '\t':
-                m_out += "\\t";
+                m_out.put("\\t");
                 break;
             default:
-                m_out += "\\u00";
-                m_out += hex[c >> 4];
-                m_out += hex[c & 0xF];
+                m_out.put("\\u00");
+                m_out.put(hex[c >> 4]);
+                m_out.put(hex[c & 0xF]);
             }
         }
-        m_out.append(text.data() + run, text.size() - run);
-        m_out += '"';
+        m_out.put(text.substr(run));
+        m_out.put('"');
     }
 
     const Tree &m_tree;
     const bool m_pretty;
-    std::string m_out;
+    Out &m_out;
     std::vector<std::uint32_t> m_keys;
 };
 
 std::optional<QString> write(const std::optional<Tree> &tree, Layout layout, Root root)
 {
-    if (!tree || tree->tokens.empty())
+    if (!tree)
         return std::nullopt;
     if (root == Root::Object && tree->tokens.front().kind != Kind::Object)
         return std::nullopt;
-    return Writer(*tree, layout).write();
+    TextOut out;
+    if (!Writer(*tree, layout, out).write())
+        return std::nullopt;
+    return QString::fromUtf8(out.text().data(), qsizetype(out.text().size()));
 }
 
-}
-
-std::optional<QString> rewritten(QStringView text, Layout layout, Root root)
+// What the writer's two layouts take, measured while parsing without building anything. Members
+// that the writer drops as duplicates are counted too, so both sizes are upper bounds, exact when
+// no object has two members.
+class Measure : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Measure>
 {
-    // Qt's UTF-8 conversion is far faster than transcoding in the reader; a lone surrogate would
-    // come out as "?", so such text is refused first.
+public:
+    bool Null() { return scalar(Kind::Null, 4); }
+    bool Bool(bool value) { return value ? scalar(Kind::True, 4) : scalar(Kind::False, 5); }
+    bool RawNumber(const char *, SizeType length, bool) { return scalar(Kind::Number, length); }
+    bool String(const char *text, SizeType length, bool)
+    {
+        const std::size_t size = quotedSize(text, length);
+        return size != 0 && scalar(Kind::String, size);
+    }
+    bool Key(const char *text, SizeType length, bool)
+    {
+        const std::size_t size = quotedSize(text, length);
+        // The key and ":"; pretty adds the space after it.
+        m_compact += size + 1;
+        ++m_prettyExtra;
+        return size != 0;
+    }
+    bool StartObject() { return open(Kind::Object); }
+    bool EndObject(SizeType members)
+    {
+        m_multipleMembers = m_multipleMembers || members >= 2;
+        return close(members);
+    }
+    bool StartArray() { return open(Kind::Array); }
+    bool EndArray(SizeType elements) { return close(elements); }
+    bool Default() { return false; }
+
+    Kind root() const { return m_root; }
+    std::uint64_t compactSize() const { return m_compact; }
+    std::uint64_t prettySize() const { return m_compact + m_prettyExtra; }
+    // Whether some object may lose members to duplicates (and so the sizes may be too high).
+    bool mayDropMembers() const { return m_multipleMembers; }
+
+private:
+    // The quoted size as the writer escapes the text, or 0 for text that is not Unicode scalar
+    // values (see isScalarText).
+    static std::size_t quotedSize(const char *text, std::size_t length)
+    {
+        // Bytes beyond the text itself: one for the two-character escapes, five for \u00XX;
+        // 0xED, the lead byte of a surrogate's CESU form, is looked at on its own.
+        constexpr std::uint8_t lead = 0xFF;
+        static constexpr auto extra = [] {
+            std::array<std::uint8_t, 256> table {};
+            for (int c = 0; c < 0x20; ++c)
+                table[c] = 5;
+            for (unsigned char c : { '\b', '\f', '\n', '\r', '\t', '"', '\\', '/' })
+                table[c] = 1;
+            table[0xED] = lead;
+            return table;
+        }();
+        const auto *bytes = reinterpret_cast<const unsigned char *>(text);
+        std::size_t size = length + 2;
+        for (std::size_t i = 0; i < length; ++i) {
+            const std::uint8_t more = extra[bytes[i]];
+            if (more == 0)
+                continue;
+            if (more != lead)
+                size += more;
+            else if (i + 1 < length && bytes[i + 1] >= 0xA0)
+                return 0;
+        }
+        return size;
+    }
+
+    bool scalar(Kind kind, std::size_t size)
+    {
+        if (m_depth == 0)
+            m_root = kind;
+        m_compact += size;
+        return true;
+    }
+
+    bool open(Kind kind)
+    {
+        if (m_depth >= depthLimit)
+            return false;
+        if (m_depth == 0)
+            m_root = kind;
+        ++m_depth;
+        ++m_compact;
+        return true;
+    }
+
+    // `children` elements or members of a container whose own depth is m_depth - 1: the closing
+    // bracket and the commas; pretty puts every child on its own indented line and the closing
+    // bracket on one indented a level less.
+    bool close(std::uint64_t children)
+    {
+        --m_depth;
+        m_compact += 1 + (children ? children - 1 : 0);
+        if (children)
+            m_prettyExtra += children * (1 + 2 * std::uint64_t(m_depth + 1)) + 1 + 2 * std::uint64_t(m_depth);
+        return true;
+    }
+
+    Kind m_root = Kind::Null;
+    int m_depth = 0;
+    std::uint64_t m_compact = 0;
+    std::uint64_t m_prettyExtra = 0;
+    bool m_multipleMembers = false;
+};
+
+// Qt's UTF-8 conversion is far faster than transcoding in the reader; a lone surrogate would come
+// out as "?", so such text is refused first.
+std::optional<QByteArray> utf8Of(QStringView text, qsizetype byteLimit)
+{
     if (!Utf8Text::isWellFormed(text))
         return std::nullopt;
-    const QByteArray utf8 = text.toUtf8();
-    return write(parse<false>(utf8.data(), std::size_t(utf8.size())), layout, root);
+    QByteArray utf8 = text.toUtf8();
+    if (byteLimit >= 0 && utf8.size() > byteLimit)
+        return std::nullopt;
+    return utf8;
 }
 
-std::optional<QString> rewritten(QByteArrayView utf8, Layout layout, Root root)
+// Whether `tree` written in `layout` stays within outputLimit, counted exactly.
+bool fitsExactly(const Tree &tree, Layout layout)
 {
-    return write(parse<true>(utf8.data(), std::size_t(utf8.size())), layout, root);
+    CountOut out;
+    return Writer(tree, layout, out).write();
+}
+
+}
+
+std::optional<QString> rewritten(QStringView text, Layout layout, Root root, qsizetype byteLimit)
+{
+    std::optional<QByteArray> utf8 = utf8Of(text, byteLimit);
+    if (!utf8)
+        return std::nullopt;
+    return write(parseTree<false>(std::move(*utf8)), layout, root);
+}
+
+std::optional<QString> rewritten(QByteArray utf8, Layout layout, Root root)
+{
+    return write(parseTree<true>(std::move(utf8)), layout, root);
+}
+
+Rewritable rewritable(QStringView text, Root root, qsizetype byteLimit)
+{
+    std::optional<QByteArray> buffer = utf8Of(text, byteLimit);
+    if (!buffer)
+        return {};
+    Measure measure;
+    if (!parse<false>(*buffer, measure))
+        return {};
+    if (root == Root::Object && measure.root() != Kind::Object)
+        return {};
+    Rewritable result { measure.compactSize() <= std::uint64_t(outputLimit),
+        measure.prettySize() <= std::uint64_t(outputLimit) };
+    if ((result.compact && result.pretty) || !measure.mayDropMembers())
+        return result;
+    // Over the limit only when counted with duplicate members: count again without them.
+    const std::optional<Tree> tree = parseTree<false>(text.toUtf8());
+    if (!tree)
+        return {};
+    return { result.compact || fitsExactly(*tree, Layout::Compact),
+        result.pretty || fitsExactly(*tree, Layout::Pretty) };
 }
 
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QByteArrayView>
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 #include <optional>
@@ -28,9 +28,20 @@ inline constexpr int depthLimit = 512;
 inline constexpr qsizetype outputLimit = 8 * 1024 * 1024;
 
 // One whole document (surrounding JSON white space allowed) re-written, or nothing when it is not
-// strict JSON, its root is not what `root` asks, or a limit is passed.
-std::optional<QString> rewritten(QStringView text, Layout layout, Root root = Root::Any);
+// strict JSON, its root is not what `root` asks, or a limit is passed. Text that takes more than
+// `byteLimit` bytes in UTF-8 gives nothing too (the parser needs that conversion, so a caller's
+// size test costs nothing here); -1 sets no limit.
+std::optional<QString> rewritten(QStringView text, Layout layout, Root root = Root::Any, qsizetype byteLimit = -1);
 // The same for UTF-8 bytes, which must be well-formed.
-std::optional<QString> rewritten(QByteArrayView utf8, Layout layout, Root root = Root::Any);
+std::optional<QString> rewritten(QByteArray utf8, Layout layout, Root root = Root::Any);
+
+// For which layouts rewritten(text, layout, root, byteLimit) gives a result, found by one parse
+// that measures the output instead of writing it (several times faster).
+struct Rewritable
+{
+    bool compact = false;
+    bool pretty = false;
+};
+Rewritable rewritable(QStringView text, Root root = Root::Any, qsizetype byteLimit = -1);
 
 }

@@ -1,5 +1,6 @@
 #include "PasteboardWatcher.h"
 #include "DesktopEntries.h"
+#include "EventWait.h"
 #include "FrontmostApp.h"
 #include "HistoryStore.h"
 #include "QtPrinters.h"
@@ -9,13 +10,11 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -55,23 +54,13 @@ void copyPng(const QByteArray &png)
     copy(mime);
 }
 
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 3000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}
+// Generous next to the watcher's polling interval.
+constexpr int captureTimeoutMs = 3000;
 
 // Longer than one polling interval.
 void settle()
 {
-    waitUntil([] { return false; }, 400);
+    processUntil([] { return false; }, 400);
 }
 
 class PasteboardWatcherTest : public ::testing::Test
@@ -110,7 +99,7 @@ TEST_F(PasteboardWatcherTest, IgnoresWhatWasThereAtStartAndOwnChanges)
     EXPECT_TRUE(store->items().isEmpty());
 
     copyText(QStringLiteral("  next copy "));
-    ASSERT_TRUE(waitUntil([&] { return store->items().size() == 1; }));
+    ASSERT_TRUE(processUntil([&] { return store->items().size() == 1; }, captureTimeoutMs));
     EXPECT_EQ(store->items().first().content, QStringLiteral("  next copy "));
     EXPECT_EQ(store->items().first().sourceApp, std::nullopt);
     EXPECT_EQ(changes, 1);
@@ -125,14 +114,15 @@ TEST_F(PasteboardWatcherTest, APictureIsDatedAtItsPollAndEvictedPicturesLoseThei
     copyPng(pngBytes(qRgb(255, 0, 0)));
     QCoreApplication::processEvents(); // the picture's poll runs; its write may still be going
     copyText(QStringLiteral("copied after the picture"));
-    ASSERT_TRUE(waitUntil([&] { return store->items().size() == 2; }));
+    ASSERT_TRUE(processUntil([&] { return store->items().size() == 2; }, captureTimeoutMs));
     EXPECT_EQ(store->items().at(0).type, ClipType::Text);
     const ClipItem picture = store->items().at(1);
     ASSERT_EQ(picture.type, ClipType::Image);
     EXPECT_TRUE(QFileInfo::exists(picture.content));
 
     copyText(QStringLiteral("third"));
-    ASSERT_TRUE(waitUntil([&] { return store->items().first().content == QStringLiteral("third"); }));
+    ASSERT_TRUE(processUntil(
+        [&] { return store->items().first().content == QStringLiteral("third"); }, captureTimeoutMs));
     EXPECT_EQ(store->items().size(), 2);
     EXPECT_FALSE(QFileInfo::exists(picture.content));
 }
@@ -151,5 +141,5 @@ TEST_F(PasteboardWatcherTest, APictureThatCannotBeDecodedIsDropped)
     EXPECT_TRUE(store->items().isEmpty());
 
     copyText(QStringLiteral("later copy"));
-    ASSERT_TRUE(waitUntil([&] { return store->items().size() == 1; }));
+    ASSERT_TRUE(processUntil([&] { return store->items().size() == 1; }, captureTimeoutMs));
 }

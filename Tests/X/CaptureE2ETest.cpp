@@ -1,8 +1,8 @@
 // The real program on a private X session: copies made by other programs end up in
 // history.json, and what must not be captured is not.
 
-#include "CaptureXSupport.h"
 #include "QtPrinters.h"
+#include "XSession.h"
 #include "XStack.h"
 
 #include <QCryptographicHash>
@@ -31,10 +31,10 @@ public:
     explicit Quillbox(const QString &dataHome)
         : m_dataHome(dataHome)
     {
-        QProcessEnvironment env = captureSession().environment();
+        QProcessEnvironment env = session().environment();
         env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
         env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("quillbox.capture.debug=true"));
-        m_process = captureSession().start(quillboxPath, {}, env);
+        m_process = session().start(quillboxPath, {}, env);
     }
 
     bool isRunning() const { return m_process && m_process->state() == QProcess::Running; }
@@ -91,7 +91,7 @@ protected:
     // Another program's copy: xclip owns the clipboard with one target until the next copy.
     void xclipCopy(const QString &target, const QByteArray &data)
     {
-        QProcess *xclip = captureSession().start(QStringLiteral("xclip"),
+        QProcess *xclip = session().start(QStringLiteral("xclip"),
             { QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"), target,
                 QStringLiteral("-quiet") });
         ASSERT_TRUE(xclip);
@@ -103,7 +103,7 @@ protected:
     // The helper program's copy; it prints "ready" once it owns the clipboard.
     void helperCopy(const QStringList &arguments, const QProcessEnvironment &env = {})
     {
-        QProcess *helper = captureSession().start(concealedCopyPath, arguments, env);
+        QProcess *helper = session().start(concealedCopyPath, arguments, env);
         ASSERT_TRUE(helper);
         ASSERT_TRUE(processUntil(
             [&] { return helper->canReadLine() || helper->state() != QProcess::Running; }, 10000));

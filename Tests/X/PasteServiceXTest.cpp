@@ -31,7 +31,7 @@ protected:
 
     bool waitForToast(int timeoutMs = 2000)
     {
-        return waitUntil([this] { return !toasts.isEmpty(); }, timeoutMs);
+        return processUntil([this] { return !toasts.isEmpty(); }, timeoutMs);
     }
 
     QStringList toasts;
@@ -72,7 +72,7 @@ TEST_F(PasteServiceTest, TypesTheChordOfTheWindowsClassIntoTheActiveWindow)
         EXPECT_GE(sinceCall.elapsed(), 80);
         EXPECT_EQ(toasts, QStringList { pasted });
 
-        EXPECT_TRUE(waitUntil(
+        EXPECT_TRUE(processUntil(
             [&] {
                 target.pump();
                 return target.receivedV(row.modifiers);
@@ -98,7 +98,7 @@ TEST_F(PasteServiceTest, ReleasesTheHotKeysModifiersStillHeld)
     service->pasteAfterClose(snippet);
     ASSERT_TRUE(waitForToast());
     EXPECT_EQ(toasts, QStringList { pasted });
-    EXPECT_TRUE(waitUntil(
+    EXPECT_TRUE(processUntil(
         [&] {
             target.pump();
             return target.receivedV(ctrl);
@@ -127,7 +127,7 @@ TEST_F(PasteServiceTest, ReactivatesTheRememberedWindowFirst)
     ASSERT_TRUE(waitForToast());
     EXPECT_EQ(toasts, QStringList { pasted });
     EXPECT_EQ(X11Windows().activeWindow(), target.id());
-    EXPECT_TRUE(waitUntil(
+    EXPECT_TRUE(processUntil(
         [&] {
             target.pump();
             return target.receivedV(ctrl);
@@ -158,7 +158,7 @@ TEST_F(PasteServiceTest, TellsTheUserToPasteWhenTheServerHasNoXTest)
         service->pasteAfterClose(snippet);
         // At once, and nothing follows.
         EXPECT_EQ(toasts, QStringList { copied });
-        waitUntil([] { return false; }, 300);
+        processUntil([] { return false; }, 300);
         EXPECT_EQ(toasts, QStringList { copied });
     }
     xcb_disconnect(connection);
@@ -180,7 +180,7 @@ TEST_F(PasteServiceTest, DoesNotClaimAPasteWhenTheKeysCouldNotBeSent)
         ::shutdown(xcb_get_file_descriptor(connection), SHUT_RDWR);
         ASSERT_TRUE(waitForToast());
         EXPECT_EQ(toasts, QStringList { copied });
-        waitUntil([] { return false; }, 200);
+        processUntil([] { return false; }, 200);
         target.pump();
         EXPECT_FALSE(target.receivedV(ctrl));
     }

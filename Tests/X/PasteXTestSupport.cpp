@@ -3,10 +3,7 @@
 #include "KeyTargetWindow.h"
 #include "X11Windows.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QThread>
 #include <cstdlib>
 #include <memory>
 
@@ -34,28 +31,15 @@ xcb_window_t rootWindow()
 
 } // namespace
 
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(2);
-    }
-    return true;
-}
-
 bool makeActive(const KeyTargetWindow &window)
 {
     X11Windows windows;
     const auto isActive
         = [&] { return windows.activeWindow() == window.id() && XProbe::inputFocus() == window.id(); };
-    if (waitUntil(isActive, 500))
+    if (processUntil(isActive, 500))
         return true;
     windows.activate(window.id());
-    return waitUntil(isActive, 1500);
+    return processUntil(isActive, 1500);
 }
 
 namespace XProbe {

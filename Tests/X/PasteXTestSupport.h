@@ -1,16 +1,10 @@
 #pragma once
 
+#include "XSession.h"
+
 #include <QRect>
-#include <functional>
 
 class KeyTargetWindow;
-class XStack;
-
-// The X session the test binary runs on.
-XStack &session();
-
-// Processes Qt's events until `condition` holds; false when `timeoutMs` passed first.
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs);
 
 // Waits until the window manager has made `window` active and given it the input focus, asking
 // it to when it does not.

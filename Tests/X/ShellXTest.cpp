@@ -42,17 +42,17 @@ TEST_F(ShellXTest, TheHotKeyFiresOncePerPressFromAnyApplication)
     ASSERT_TRUE(hotKey.isGrabbed());
 
     xdotool({ QStringLiteral("key"), QStringLiteral("shift+super+v") });
-    ASSERT_TRUE(waitUntil([&] { return fired == 1; }, 2000));
+    ASSERT_TRUE(processUntil([&] { return fired == 1; }, 2000));
     xdotool({ QStringLiteral("key"), QStringLiteral("shift+super+v") });
-    ASSERT_TRUE(waitUntil([&] { return fired == 2; }, 2000));
+    ASSERT_TRUE(processUntil([&] { return fired == 2; }, 2000));
     // With Caps Lock on.
     xdotool({ QStringLiteral("key"), QStringLiteral("Caps_Lock"), QStringLiteral("shift+super+v"),
         QStringLiteral("Caps_Lock") });
-    ASSERT_TRUE(waitUntil([&] { return fired == 3; }, 2000));
+    ASSERT_TRUE(processUntil([&] { return fired == 3; }, 2000));
 
     // Other chords reach the application in front.
     xdotool({ QStringLiteral("key"), QStringLiteral("super+v"), QStringLiteral("shift+v") });
-    waitUntil([] { return false; }, 200);
+    processUntil([] { return false; }, 200);
     m_front.pump();
     EXPECT_EQ(fired, 3);
     EXPECT_TRUE(m_front.receivedV(XCB_MOD_MASK_4));
@@ -86,12 +86,13 @@ TEST_F(ShellXTest, ThePanelTakesTheKeysWithoutTakingTheActiveWindow)
 
     panel.present(panel.frameUnder(QRect()));
     const quint32 id = quint32(panel.winId());
-    ASSERT_TRUE(waitUntil([&] { return XProbe::isViewable(id) && panel.hasKeyboardGrab(); }, 2000));
+    ASSERT_TRUE(processUntil([&] { return XProbe::isViewable(id) && panel.hasKeyboardGrab(); }, 2000));
     EXPECT_TRUE(XProbe::isOverrideRedirect(id));
 
     xdotool({ QStringLiteral("type"), QStringLiteral("abc") });
     xdotool({ QStringLiteral("key"), QStringLiteral("Down") });
-    ASSERT_TRUE(waitUntil([&] { return field->property("text").toString() == QLatin1String("abc"); }, 2000))
+    ASSERT_TRUE(
+        processUntil([&] { return field->property("text").toString() == QLatin1String("abc"); }, 2000))
         << field->property("text").toString().toStdString();
     EXPECT_EQ(handled, QList<int> { Qt::Key_Down });
     X11Windows windows;
@@ -102,14 +103,14 @@ TEST_F(ShellXTest, ThePanelTakesTheKeysWithoutTakingTheActiveWindow)
 
     // The hot key still toggles while the panel holds the keyboard.
     xdotool({ QStringLiteral("key"), QStringLiteral("shift+super+v") });
-    ASSERT_TRUE(waitUntil([&] { return hotKeys == 1; }, 2000));
+    ASSERT_TRUE(processUntil([&] { return hotKeys == 1; }, 2000));
     EXPECT_EQ(field->property("text").toString(), QStringLiteral("abc"));
 
     // A click elsewhere closes the panel, and the application in front gets the keyboard back.
     XProbe::click(QPoint(200, 200));
-    ASSERT_TRUE(waitUntil([&] { return !panel.isVisible(); }, 2000));
+    ASSERT_TRUE(processUntil([&] { return !panel.isVisible(); }, 2000));
     xdotool({ QStringLiteral("key"), QStringLiteral("x") });
-    ASSERT_TRUE(waitUntil(
+    ASSERT_TRUE(processUntil(
         [&] {
             m_front.pump();
             return !m_front.keys().isEmpty();
@@ -125,10 +126,10 @@ TEST_F(ShellXTest, EscapeClosesThePanelEachTimeItOpens)
     for (int opening = 1; opening <= 2; ++opening) {
         SCOPED_TRACE(opening);
         panel.present(QRect(300, 100, 620, 400));
-        ASSERT_TRUE(waitUntil([&] { return panel.hasKeyboardGrab(); }, 2000));
+        ASSERT_TRUE(processUntil([&] { return panel.hasKeyboardGrab(); }, 2000));
         EXPECT_EQ(XProbe::rootGeometry(quint32(panel.winId())), QRect(300, 100, 620, 400));
         xdotool({ QStringLiteral("key"), QStringLiteral("Escape") });
-        ASSERT_TRUE(waitUntil([&] { return !panel.isVisible(); }, 2000));
+        ASSERT_TRUE(processUntil([&] { return !panel.isVisible(); }, 2000));
         EXPECT_EQ(closes, opening);
     }
 }

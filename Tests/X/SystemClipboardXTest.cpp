@@ -1,13 +1,13 @@
 // The clipboard class and the watcher in this process, on a real X server: the program's writes
 // reach other programs and are never captured by its own watcher.
 
-#include "CaptureXSupport.h"
 #include "DesktopEntries.h"
 #include "FrontmostApp.h"
 #include "HistoryStore.h"
 #include "PasteboardWatcher.h"
 #include "QtPrinters.h"
 #include "SystemClipboard.h"
+#include "XSession.h"
 #include "XStack.h"
 
 #include <QBuffer>
@@ -92,7 +92,7 @@ TEST_F(SystemClipboardXTest, OwnWritesAreNeverCapturedButTheNextCopyIs)
     EXPECT_TRUE(store.items().isEmpty());
 
     // Another program takes the clipboard from the program.
-    QProcess *xclip = captureSession().start(QStringLiteral("xclip"),
+    QProcess *xclip = session().start(QStringLiteral("xclip"),
         { QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
             QStringLiteral("UTF8_STRING"), QStringLiteral("-quiet") });
     ASSERT_TRUE(xclip);
@@ -101,14 +101,14 @@ TEST_F(SystemClipboardXTest, OwnWritesAreNeverCapturedButTheNextCopyIs)
     ASSERT_TRUE(processUntil([&] { return store.items().size() == 1; }, 5000));
     EXPECT_EQ(store.items().first().content, QStringLiteral("copied elsewhere"));
     EXPECT_FALSE(clipboard.isOwnedByProgram());
-    captureSession().stop(xclip);
+    session().stop(xclip);
 }
 
 TEST_F(SystemClipboardXTest, FormatsLeaveOutTheProtocolTargets)
 {
     clipboard.writePng(samplePng());
     // Read as another program's contents would be: through a fresh owner.
-    QProcess *xclip = captureSession().start(QStringLiteral("xclip"),
+    QProcess *xclip = session().start(QStringLiteral("xclip"),
         { QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
             QStringLiteral("text/uri-list"), QStringLiteral("-quiet") });
     ASSERT_TRUE(xclip);
@@ -118,5 +118,5 @@ TEST_F(SystemClipboardXTest, FormatsLeaveOutTheProtocolTargets)
         processUntil([&] { return !clipboard.isOwnedByProgram() && !clipboard.formats().isEmpty(); }, 5000));
     EXPECT_EQ(clipboard.formats(), QStringList { QStringLiteral("text/uri-list") });
     EXPECT_EQ(clipboard.text(), std::nullopt);
-    captureSession().stop(xclip);
+    session().stop(xclip);
 }

@@ -59,7 +59,7 @@ TEST(ToastPresenter, ShowsAtTheBottomCentreWithoutFocusAndGoesAwayAfterItsTime)
         QWindow *toast = toasts.window();
         ASSERT_NE(toast, nullptr);
         const quint32 id = quint32(toast->winId());
-        ASSERT_TRUE(waitUntil([&] { return XProbe::isViewable(id); }, 2000));
+        ASSERT_TRUE(processUntil([&] { return XProbe::isViewable(id); }, 2000));
         EXPECT_EQ(shownMessage(toast), row.text);
 
         const QRect geometry = XProbe::rootGeometry(id);
@@ -85,7 +85,7 @@ TEST(ToastPresenter, ShowsAtTheBottomCentreWithoutFocusAndGoesAwayAfterItsTime)
         below.clear();
         const QPoint centre = geometry.center();
         XProbe::click(centre);
-        EXPECT_TRUE(waitUntil(
+        EXPECT_TRUE(processUntil(
             [&] {
                 below.pump();
                 return !below.clicks().isEmpty();
@@ -95,7 +95,7 @@ TEST(ToastPresenter, ShowsAtTheBottomCentreWithoutFocusAndGoesAwayAfterItsTime)
             EXPECT_EQ(below.clicks().first(), centre);
         }
 
-        ASSERT_TRUE(waitUntil([&] { return !XProbe::isViewable(id); }, 4000));
+        ASSERT_TRUE(processUntil([&] { return !XProbe::isViewable(id); }, 4000));
         EXPECT_GE(sinceShown.elapsed(), 1850);
         EXPECT_EQ(toasts.window(), nullptr);
         EXPECT_EQ(windows.activeWindow(), below.id());
@@ -108,21 +108,21 @@ TEST(ToastPresenter, ANewToastReplacesTheShownOneAndStaysItsFullTime)
     toasts.show(QStringLiteral("Copied “first”"));
     ASSERT_NE(toasts.window(), nullptr);
     const quint32 id = quint32(toasts.window()->winId());
-    ASSERT_TRUE(waitUntil([&] { return XProbe::isViewable(id); }, 2000));
+    ASSERT_TRUE(processUntil([&] { return XProbe::isViewable(id); }, 2000));
 
-    waitUntil([] { return false; }, 500);
+    processUntil([] { return false; }, 500);
     toasts.show(QStringLiteral("Pasted “second, a longer one”"));
     QElapsedTimer sinceSecond;
     sinceSecond.start();
     ASSERT_NE(toasts.window(), nullptr);
     EXPECT_EQ(shownMessage(toasts.window()), QStringLiteral("Pasted “second, a longer one”"));
     const quint32 secondId = quint32(toasts.window()->winId());
-    ASSERT_TRUE(waitUntil([&] { return XProbe::isViewable(secondId); }, 2000));
+    ASSERT_TRUE(processUntil([&] { return XProbe::isViewable(secondId); }, 2000));
 
     // Past the first toast's end: the second is still there.
-    waitUntil([] { return false; }, 1700);
+    processUntil([] { return false; }, 1700);
     EXPECT_TRUE(XProbe::isViewable(secondId));
     EXPECT_NE(toasts.window(), nullptr);
-    ASSERT_TRUE(waitUntil([&] { return !XProbe::isViewable(secondId); }, 3000));
+    ASSERT_TRUE(processUntil([&] { return !XProbe::isViewable(secondId); }, 3000));
     EXPECT_GE(sinceSecond.elapsed(), 1850);
 }

@@ -4,13 +4,9 @@
 
 #include <QApplication>
 #include <QMenu>
-#include <QQuickWindow>
-#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
-
-XStack *sessionStack = nullptr;
 
 void xdotool(const QStringList &arguments)
 {
@@ -36,51 +32,29 @@ TEST(TrayXTest, ALeftClickTogglesAndARightOrMetaClickOpensTheMenu)
     status.show();
     // Embedded in trayer at the top right of the screen.
     const QRect trayArea(1280 - 200, 0, 200, 30);
-    ASSERT_TRUE(waitUntil([&] { return trayArea.contains(status.iconGeometry()); }, 5000));
+    ASSERT_TRUE(processUntil([&] { return trayArea.contains(status.iconGeometry()); }, 5000));
     const QPoint icon = status.iconGeometry().center();
 
     xdotool(clickAt(icon, "1"));
-    ASSERT_TRUE(waitUntil([&] { return toggles == 1; }, 2000));
+    ASSERT_TRUE(processUntil([&] { return toggles == 1; }, 2000));
     EXPECT_EQ(menus, 0);
 
     xdotool(clickAt(icon, "3"));
-    ASSERT_TRUE(waitUntil([&] { return QApplication::activePopupWidget() != nullptr; }, 2000));
+    ASSERT_TRUE(processUntil([&] { return QApplication::activePopupWidget() != nullptr; }, 2000));
     EXPECT_EQ(menus, 1);
     auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->actions().value(0)->text(), QStringLiteral("Clear History…"));
     xdotool({ QStringLiteral("key"), QStringLiteral("Escape") });
-    ASSERT_TRUE(waitUntil([&] { return QApplication::activePopupWidget() == nullptr; }, 2000));
+    ASSERT_TRUE(processUntil([&] { return QApplication::activePopupWidget() == nullptr; }, 2000));
 
     xdotool({ QStringLiteral("keydown"), QStringLiteral("super"), QStringLiteral("mousemove"),
         QString::number(icon.x()), QString::number(icon.y()), QStringLiteral("click"), QStringLiteral("1"),
         QStringLiteral("keyup"), QStringLiteral("super") });
-    ASSERT_TRUE(waitUntil([&] { return menus == 2; }, 2000));
+    ASSERT_TRUE(processUntil([&] { return menus == 2; }, 2000));
     EXPECT_EQ(toggles, 1);
     xdotool({ QStringLiteral("key"), QStringLiteral("Escape") });
-    waitUntil([&] { return QApplication::activePopupWidget() == nullptr; }, 2000);
+    processUntil([&] { return QApplication::activePopupWidget() == nullptr; }, 2000);
 }
 
-}
-
-XStack &session()
-{
-    return *sessionStack;
-}
-
-int main(int argc, char **argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    if (GTEST_FLAG_GET(list_tests))
-        return RUN_ALL_TESTS();
-    XStack stack;
-    if (!stack.isRunning()) {
-        std::fprintf(stderr, "no X session: %s\n", qPrintable(stack.error()));
-        return 1;
-    }
-    stack.applyToThisProcess();
-    sessionStack = &stack;
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
 }

@@ -1,12 +1,15 @@
 // Window queries and activation against openbox on the private X session.
 
-#include "CaptureXSupport.h"
 #include "QtPrinters.h"
 #include "X11Windows.h"
+#include "XSession.h"
 #include "XStack.h"
 
 #include <QProcess>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <memory>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -15,7 +18,7 @@ const QString concealedCopyPath = QStringLiteral(CONCEALED_COPY_PATH);
 // A window of the helper program with the given WM_CLASS class, active once this returns.
 QProcess *probeWindow(const QString &className)
 {
-    QProcess *probe = captureSession().start(concealedCopyPath, { QStringLiteral("--window"), className });
+    QProcess *probe = session().start(concealedCopyPath, { QStringLiteral("--window"), className });
     if (!probe || !processUntil([&] { return probe->canReadLine(); }, 10000))
         return nullptr;
     return probe->readLine() == "ready\n" ? probe : nullptr;
@@ -48,7 +51,35 @@ TEST(X11WindowsXTest, ReportsAndActivatesWindows)
     EXPECT_TRUE(processUntil([&] { return windows.activeWindow() == firstWindow; }, 3000));
 
     // A window that is gone has no class.
-    captureSession().stop(second);
+    session().stop(second);
     EXPECT_FALSE(windows.wmClass(*secondWindow));
-    captureSession().stop(first);
+    session().stop(first);
+}
+
+// Decides whether the toast's corners can be transparent.
+TEST(X11WindowsXTest, SeesACompositingManagerByItsSelection)
+{
+    const X11Windows windows;
+    EXPECT_FALSE(windows.hasCompositingManager());
+
+    // A stand-in compositing manager: another client that owns the screen's _NET_WM_CM_S0.
+    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> compositor(
+        xcb_connect(session().display().toLocal8Bit().constData(), nullptr), &xcb_disconnect);
+    ASSERT_EQ(xcb_connection_has_error(compositor.get()), 0);
+    xcb_connection_t *c = compositor.get();
+    const xcb_window_t owner = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, owner, xcb_setup_roots_iterator(xcb_get_setup(c)).data->root,
+        0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    const char name[] = "_NET_WM_CM_S0";
+    xcb_intern_atom_reply_t *atom
+        = xcb_intern_atom_reply(c, xcb_intern_atom(c, false, sizeof name - 1, name), nullptr);
+    ASSERT_TRUE(atom);
+    xcb_set_selection_owner(c, owner, atom->atom, XCB_CURRENT_TIME);
+    std::free(atom);
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    EXPECT_TRUE(windows.hasCompositingManager());
+
+    // The selection goes with its owner.
+    compositor.reset();
+    EXPECT_TRUE(processUntil([&] { return !windows.hasCompositingManager(); }, 2000));
 }

@@ -9,6 +9,9 @@
 #include <QThread>
 
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <xcb/xcb.h>
 
 XStack::XStack()
     : XStack(Options {})
@@ -166,17 +169,25 @@ bool XStack::startServer(const Options &options)
 
 bool XStack::startWindowManager()
 {
-    if (!start(QStringLiteral("openbox"), { QStringLiteral("--sm-disable") })) {
-        m_error = QStringLiteral("openbox did not start");
-        return false;
+    // Under heavy load openbox has been seen not to come up once in a while; a second start helps,
+    // and its own messages say why.
+    QString messages;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        QProcess *wm = start(QStringLiteral("openbox"), { QStringLiteral("--sm-disable") });
+        if (!wm)
+            continue;
+        const bool ready = waitFor([this, wm] {
+            return wm->state() == QProcess::NotRunning
+                || run(QStringLiteral("xprop"), { QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK") })
+                       .contains(QLatin1String("window id"));
+        }, 20000, 20);
+        if (ready && wm->state() != QProcess::NotRunning)
+            return true;
+        stop(wm, 1000);
+        messages += QString::fromLocal8Bit(wm->readAllStandardError());
     }
-    const bool ready = waitFor([this] {
-        return run(QStringLiteral("xprop"), { QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK") })
-            .contains(QLatin1String("window id"));
-    }, 30000, 20);
-    if (!ready)
-        m_error = QStringLiteral("openbox did not become ready");
-    return ready;
+    m_error = QStringLiteral("openbox did not become ready: ") + messages;
+    return false;
 }
 
 bool XStack::startTray()
@@ -188,13 +199,31 @@ bool XStack::startTray()
         m_error = QStringLiteral("trayer did not start");
         return false;
     }
-    // The tray is ready once it owns the system tray selection of screen 0.
-    const bool ready = waitFor([this] {
-        return !run(QStringLiteral("xdotool"), { QStringLiteral("search"), QStringLiteral("--classname"), QStringLiteral("trayer") })
-                    .trimmed()
-                    .isEmpty();
-    }, 30000, 20);
+    // The tray is ready once it owns the system tray selection of screen 0; its window alone
+    // can appear before that.
+    const bool ready = waitFor([this] { return hasSelectionOwner("_NET_SYSTEM_TRAY_S0"); }, 30000, 20);
     if (!ready)
         m_error = QStringLiteral("trayer did not become ready");
     return ready;
+}
+
+bool XStack::hasSelectionOwner(const char *selection) const
+{
+    xcb_connection_t *connection = xcb_connect(m_display.toLocal8Bit().constData(), nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return false;
+    }
+    bool owned = false;
+    xcb_intern_atom_reply_t *atom
+        = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(strlen(selection)), selection), nullptr);
+    if (atom) {
+        xcb_get_selection_owner_reply_t *owner
+            = xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom), nullptr);
+        owned = owner && owner->owner != XCB_NONE;
+        free(owner);
+        free(atom);
+    }
+    xcb_disconnect(connection);
+    return owned;
 }

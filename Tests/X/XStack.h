@@ -58,6 +58,9 @@ public:
     // Polls `condition` (without an event loop) until it holds or the time is up.
     static bool waitFor(const std::function<bool()> &condition, int timeoutMs, int stepMs = 20);
 
+    // Whether some client owns the named selection (e.g. "_NET_SYSTEM_TRAY_S0").
+    bool hasSelectionOwner(const char *selection) const;
+
     // The window id that the root's _NET_ACTIVE_WINDOW names, 0 when none.
     unsigned long activeWindow() const;
 

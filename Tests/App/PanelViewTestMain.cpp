@@ -1,11 +1,12 @@
-#include <QApplication>
+#include <QFont>
+#include <QGuiApplication>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-// The shell's building blocks on the offscreen platform with Qt Quick's software renderer, so
-// that rendered pixels are the same on every machine; XDG folders of their own, and no session
-// bus (the reduce-motion setting is then read from kdeglobals only).
+// The history panel's views on the offscreen platform with Qt Quick's software renderer and one
+// pinned font family, so that what they draw is the same on every machine; XDG folders of their
+// own, and no session bus (the reduce-motion setting is then off).
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -20,7 +21,8 @@ int main(int argc, char **argv)
     qputenv("XDG_DATA_DIRS", xdg.filePath(QStringLiteral("data-dirs")).toLocal8Bit());
     qputenv("XDG_CONFIG_DIRS", xdg.filePath(QStringLiteral("config-dirs")).toLocal8Bit());
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setFont(QFont(QStringLiteral("DejaVu Sans")));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,10 +1,16 @@
-#include "PasteXTestSupport.h"
+#include "XSession.h"
 #include "XStack.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QQuickWindow>
 #include <cstdio>
 #include <gtest/gtest.h>
+
+// The main of every X test binary: one X session for the whole process (one test per process
+// under ctest), with openbox, and with trayer where the target defines QUILLBOX_X_TRAY=1.
+#ifndef QUILLBOX_X_TRAY
+#define QUILLBOX_X_TRAY 0
+#endif
 
 namespace {
 XStack *sessionStack = nullptr;
@@ -15,7 +21,6 @@ XStack &session()
     return *sessionStack;
 }
 
-// The hot key and the panel's grabs on a private X session with a window manager.
 int main(int argc, char **argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
@@ -23,7 +28,7 @@ int main(int argc, char **argv)
         return RUN_ALL_TESTS();
 
     XStack::Options options;
-    options.tray = false;
+    options.tray = QUILLBOX_X_TRAY;
     XStack stack(options);
     if (!stack.isRunning()) {
         std::fprintf(stderr, "no X session: %s\n", qPrintable(stack.error()));
@@ -32,7 +37,8 @@ int main(int argc, char **argv)
     stack.applyToThisProcess();
     sessionStack = &stack;
 
+    // Rendered pixels are then the same on every machine, with or without GL.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

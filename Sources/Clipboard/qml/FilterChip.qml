@@ -1,0 +1,108 @@
+import QtQuick
+import Quillbox
+
+// One filter chip of the panel's header: its caption and count on a capsule, brand-filled while
+// its filter is the current one, fainter under the pointer otherwise. A click runs `clicked`;
+// the chip takes no keyboard focus and reports its frame under `focusKey`.
+Item {
+    id: chip
+
+    property string label
+    property int count
+    property bool active
+    property bool focused
+    property string focusKey
+    property FocusFrames focusFrames
+    readonly property bool hovering: hover.hovered
+
+    signal clicked
+
+    implicitWidth: content.implicitWidth + 20
+    implicitHeight: 24
+
+    Accessible.role: Accessible.Button
+    Accessible.name: PanelDisplay.chipAccessibilityLabel(label, count)
+    Accessible.selected: active
+
+    // The resting fill follows the pointer at once; only a change of the current filter fades
+    // the brand fill in or out.
+    Rectangle {
+        anchors.fill: parent
+        radius: height / 2
+        color: chip.hovering ? Theme.hoverFill : Theme.chip
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        radius: height / 2
+        color: Theme.brand
+        opacity: chip.active ? 1 : 0
+
+        Behavior on opacity {
+            enabled: !Theme.reduceMotion
+
+            NumberAnimation {
+                duration: Theme.springDuration
+                easing: Theme.spring
+            }
+        }
+    }
+
+    Row {
+        id: content
+
+        anchors.centerIn: parent
+        spacing: 5
+
+        Text {
+            text: chip.label
+            textFormat: Text.PlainText
+            font: Theme.captionStrong
+            color: chip.active ? "white" : Theme.text2
+
+            Behavior on color {
+                enabled: !Theme.reduceMotion
+
+                ColorAnimation {
+                    duration: Theme.springDuration
+                    easing: Theme.spring
+                }
+            }
+        }
+
+        Text {
+            objectName: "count"
+            text: PanelDisplay.count(chip.count)
+            textFormat: Text.PlainText
+            font: Theme.captionStrong
+            color: chip.active ? Qt.rgba(1, 1, 1, 0.75) : Theme.text3
+
+            Behavior on color {
+                enabled: !Theme.reduceMotion
+
+                ColorAnimation {
+                    duration: Theme.springDuration
+                    easing: Theme.spring
+                }
+            }
+        }
+    }
+
+    FocusRing {
+        active: chip.focused
+        cornerRadius: 15
+    }
+
+    FocusTarget {
+        frames: chip.focusFrames
+        key: chip.focusKey
+    }
+
+    HoverHandler {
+        id: hover
+    }
+
+    TapHandler {
+        onTapped: chip.clicked()
+    }
+}

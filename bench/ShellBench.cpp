@@ -1,0 +1,342 @@
+// The running program on a private Xvfb with openbox and trayer, over a history of 500 clips of
+// which 50 are pictures:
+// - the time from the hot key to the panel's first frame, for the first opening of a fresh
+//   process and for later (warm) openings; goals: under 110 ms first, under 40 ms warm;
+// - the program's memory (PSS) when idle after the panel was shown once; goal: under 60 MB.
+//
+// Each opening runs in a child process (this binary with --child): it builds the composition root
+// as the program does, presses Shift+Super+V through XTEST like a real keyboard, and takes the time
+// until the panel window's first frameSwapped, that is until the software renderer has drawn the
+// whole panel and flushed it to the X window. A fresh child per sample keeps the first opening
+// honest (no QML type, glyph or pixmap cache of an earlier opening); the X server's own key
+// delivery and the hot key's queued call are part of the time. The memory is that of the real
+// quillbox binary, read from /proc/PID/smaps_rollup. Figures are printed, never asserted.
+
+#include "ClipItem.h"
+#include "ClipboardApp.h"
+#include "FloatingPanel.h"
+#include "StatusItemController.h"
+#include "XStack.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPainter>
+#include <QProcess>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QThread>
+#include <X11/keysym.h>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+#include <xcb/xtest.h>
+
+namespace {
+
+constexpr int clipCount = 500;
+constexpr int pictureCount = 50;
+const QString quillboxPath = QStringLiteral(QUILLBOX_PATH);
+
+XStack *stack = nullptr;
+QTemporaryDir *dataHome = nullptr;
+
+// Pictures of a typical screenshot's size, each different, with text and gradients.
+QByteArray picturePng(int index)
+{
+    QImage picture(1280, 800, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    QLinearGradient gradient(0, 0, 1280, 800);
+    gradient.setColorAt(0, QColor::fromHsv((index * 37) % 360, 120, 220));
+    gradient.setColorAt(1, QColor::fromHsv((index * 53 + 180) % 360, 160, 90));
+    painter.fillRect(picture.rect(), gradient);
+    painter.setPen(Qt::white);
+    for (int line = 0; line < 30; ++line)
+        painter.drawText(40, 30 + line * 25, QStringLiteral("Screenshot %1, line %2").arg(index).arg(line));
+    painter.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return png;
+}
+
+// history.json and images/ under <dataHome>/Quillbox, as the program stores them.
+void writeHistory(const QString &dataFolder)
+{
+    const QDir folder(dataFolder + QStringLiteral("/Quillbox"));
+    QDir().mkpath(folder.filePath(QStringLiteral("images")));
+    QRandomGenerator random(7);
+    const double now = referenceSeconds(QDateTime::currentDateTimeUtc());
+    QJsonArray array;
+    for (int i = 0; i < clipCount; ++i) {
+        ClipItem clip;
+        clip.id = QUuid::createUuid();
+        clip.createdAt = now - i * 60;
+        clip.isPinned = i < 3;
+        clip.sourceApp = QStringLiteral("Editor");
+        clip.bundleID = QStringLiteral("org.example.Editor");
+        if (i % (clipCount / pictureCount) == 5) {
+            const QByteArray png = picturePng(i);
+            const QString name
+                = QString::fromLatin1(QCryptographicHash::hash(png, QCryptographicHash::Sha256).toHex())
+                + QStringLiteral(".png");
+            QFile file(folder.filePath(QStringLiteral("images/") + name));
+            file.open(QIODevice::WriteOnly);
+            file.write(png);
+            clip.type = ClipType::Image;
+            clip.content = file.fileName();
+        } else if (i % 4 == 1) {
+            clip.type = ClipType::Link;
+            clip.content
+                = QStringLiteral("https://example.com/articles/%1?ref=%2").arg(i).arg(random.generate());
+        } else {
+            clip.type = ClipType::Text;
+            clip.content = QStringLiteral("Note %1: the meeting moved to %2, bring the invoice and the notes")
+                               .arg(i)
+                               .arg(random.bounded(24));
+        }
+        array.append(clip.toJson());
+    }
+    QFile file(folder.filePath(QStringLiteral("history.json")));
+    file.open(QIODevice::WriteOnly);
+    file.write(QJsonDocument(array).toJson(QJsonDocument::Compact));
+}
+
+QProcessEnvironment childEnvironment()
+{
+    QProcessEnvironment env = stack->environment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome->path());
+    return env;
+}
+
+QString selfPath()
+{
+    return QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+}
+
+// Runs a child with `openings` openings; the milliseconds of each, in order.
+QList<double> measureOpenings(int openings)
+{
+    QProcess child;
+    child.setProcessEnvironment(childEnvironment());
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(selfPath(), { QStringLiteral("--child"), QString::number(openings) });
+    if (!child.waitForFinished(60000)) {
+        child.kill();
+        child.waitForFinished();
+        return {};
+    }
+    QList<double> times;
+    for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("open "))
+            times.append(line.mid(5).toDouble());
+    }
+    return times;
+}
+
+void BM_PanelFirstOpening(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const QList<double> times = measureOpenings(1);
+        if (times.isEmpty()) {
+            state.SkipWithError("the child measured nothing");
+            return;
+        }
+        state.SetIterationTime(times.first() / 1000.0);
+    }
+}
+BENCHMARK(BM_PanelFirstOpening)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_PanelWarmOpening(benchmark::State &state)
+{
+    constexpr int warm = 30;
+    QList<double> times = measureOpenings(warm + 1);
+    if (times.size() != warm + 1) {
+        state.SkipWithError("the child measured too little");
+        return;
+    }
+    times.removeFirst();
+    qsizetype next = 0;
+    double worst = 0;
+    for (auto _ : state) {
+        worst = std::max(worst, times.at(next));
+        state.SetIterationTime(times.at(next++) / 1000.0);
+    }
+    state.counters["worst_ms"] = worst;
+}
+BENCHMARK(BM_PanelWarmOpening)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+
+// --- The real program's memory
+
+xcb_connection_t *parentConnection()
+{
+    static xcb_connection_t *connection = xcb_connect(stack->display().toLocal8Bit().constData(), nullptr);
+    return connection;
+}
+
+bool panelViewable()
+{
+    xcb_connection_t *c = parentConnection();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+        xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr), &std::free);
+    if (!tree)
+        return false;
+    const xcb_window_t *children = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+        std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr),
+            &std::free);
+        std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
+            xcb_get_geometry_reply(c, xcb_get_geometry(c, children[i]), nullptr), &std::free);
+        if (attributes && geometry && attributes->override_redirect
+            && attributes->map_state == XCB_MAP_STATE_VIEWABLE && geometry->width == 620)
+            return true;
+    }
+    return false;
+}
+
+// A line of /proc/PID/smaps_rollup ("Pss:", "Rss:") in megabytes.
+double rollup(qint64 pid, const QByteArray &key)
+{
+    QFile file(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+void BM_IdleMemoryAfterOneOpening(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QProcessEnvironment env = childEnvironment();
+        env.insert(QStringLiteral("CLIPBOARD_SHOW_PANEL"), QString());
+        QProcess *quillbox = stack->start(quillboxPath, {}, env);
+        if (!quillbox || !XStack::waitFor(panelViewable, 10000)) {
+            state.SkipWithError("the panel did not open");
+            return;
+        }
+        // Let the first frame's thumbnails arrive, then close as the user would.
+        QThread::msleep(1000);
+        stack->run(QStringLiteral("xdotool"), { QStringLiteral("key"), QStringLiteral("Escape") });
+        XStack::waitFor([] { return !panelViewable(); }, 5000);
+        QThread::msleep(3000);
+        state.counters["pss_MB"] = rollup(quillbox->processId(), "Pss:");
+        state.counters["rss_MB"] = rollup(quillbox->processId(), "Rss:");
+        stack->stop(quillbox);
+    }
+}
+BENCHMARK(BM_IdleMemoryAfterOneOpening)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// --- The child: one composition root, `openings` hot-key presses
+
+void pressHotKey(xcb_connection_t *connection, xcb_key_symbols_t *symbols)
+{
+    const xcb_keysym_t chord[] = { XK_Shift_L, XK_Super_L, XK_v };
+    QList<xcb_keycode_t> codes;
+    for (const xcb_keysym_t keysym : chord) {
+        std::unique_ptr<xcb_keycode_t, decltype(&std::free)> code(
+            xcb_key_symbols_get_keycode(symbols, keysym), &std::free);
+        codes.append(code ? code.get()[0] : 0);
+    }
+    for (const xcb_keycode_t code : codes)
+        xcb_test_fake_input(connection, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    for (auto it = codes.crbegin(); it != codes.crend(); ++it)
+        xcb_test_fake_input(connection, XCB_KEY_RELEASE, *it, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(connection);
+}
+
+bool processUntil(const std::function<bool()> &condition, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.hasExpired(timeoutMs))
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+int childMain(int argc, char **argv, int openings)
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Quillbox"));
+    QCoreApplication::setApplicationName(QStringLiteral("Quillbox"));
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    ClipboardApp clipboardApp;
+    FloatingPanel *panel = clipboardApp.panel();
+    // As placed under the tray icon.
+    processUntil([&] { return clipboardApp.statusItem()->iconGeometry().isValid(); }, 5000);
+    processUntil([] { return false; }, 300);
+
+    xcb_connection_t *keyboard = xcb_connect(nullptr, nullptr);
+    xcb_key_symbols_t *symbols = xcb_key_symbols_alloc(keyboard);
+    bool swapped = false;
+    QObject::connect(panel, &QQuickWindow::frameSwapped, panel, [&] { swapped = true; });
+    for (int i = 0; i < openings; ++i) {
+        swapped = false;
+        QElapsedTimer timer;
+        timer.start();
+        pressHotKey(keyboard, symbols);
+        if (!processUntil([&] { return swapped; }, 5000))
+            return 1;
+        std::printf("open %.3f\n", double(timer.nsecsElapsed()) / 1e6);
+        std::fflush(stdout);
+        // Let the entrance play out, close, and wait as a person between two openings would.
+        processUntil([] { return false; }, 400);
+        panel->hide();
+        processUntil([] { return false; }, 200);
+    }
+    xcb_key_symbols_free(symbols);
+    xcb_disconnect(keyboard);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc >= 3 && qstrcmp(argv[1], "--child") == 0)
+        return childMain(argc, argv, std::atoi(argv[2]));
+
+    benchmark::Initialize(&argc, argv);
+    XStack session;
+    if (!session.isRunning()) {
+        std::fprintf(stderr, "no X session: %s\n", qPrintable(session.error()));
+        return 1;
+    }
+    stack = &session;
+    QTemporaryDir data;
+    dataHome = &data;
+    {
+        // QImage and QPainter need an application object; the pictures are made before the children.
+        int noArgc = 1;
+        char name[] = "shell_bench";
+        char *noArgv[] = { name, nullptr };
+        session.applyToThisProcess();
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication maker(noArgc, noArgv);
+        writeHistory(data.path());
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
