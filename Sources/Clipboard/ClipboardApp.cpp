@@ -4,6 +4,7 @@
 #include "GlobalHotKey.h"
 #include "HistoryStore.h"
 #include "HistoryViewModel.h"
+#include "IconCache.h"
 #include "ImageBlobs.h"
 #include "PanelKeyAdapter.h"
 #include "PanelServices.h"
@@ -46,6 +47,8 @@ ClipboardApp::ClipboardApp(QObject *parent)
     , m_frontmostApp(X11Windows(), m_desktopEntries)
 {
     Q_ASSERT(QThread::currentThread() == qApp->thread());
+    // The views' application icons come from the same scan of the desktop entries.
+    IconCache::shared().setLookup(IconCache::lookupIn(m_desktopEntries));
     const QDir support(supportFolder());
     // A failure here shows later as silently failing writes.
     PrivateFiles::makeFolder(support.path());
@@ -99,16 +102,7 @@ ClipboardApp::ClipboardApp(QObject *parent)
     // The annotation editor is not wired yet: a picture handed over is dropped.
     m_viewModel->onAnnotate = [](const ClipItem &, const QImage &) {};
 
-    const QPointer<StatusItemController> statusItem(m_statusItem.get());
-    connect(m_panel.get(), &FloatingPanel::willClose, m_statusItem.get(), [statusItem] {
-        if (statusItem)
-            statusItem->setHighlighted(false);
-    });
-    connect(m_statusItem.get(), &StatusItemController::toggleRequested, this, &ClipboardApp::togglePanel);
-    connect(m_statusItem.get(), &StatusItemController::menuAboutToOpen, m_panel.get(), [panel] {
-        if (panel && panel->isVisible())
-            panel->hide();
-    });
+    wireStatusItem();
     connect(m_statusItem.get(), &StatusItemController::clearHistoryConfirmed, m_viewModel.get(), [viewModel] {
         if (viewModel)
             viewModel->clearHistory();
@@ -136,7 +130,10 @@ ClipboardApp::ClipboardApp(QObject *parent)
     connect(&m_quitSignals, &QuitSignals::received, QCoreApplication::instance(), &QCoreApplication::quit);
 }
 
-ClipboardApp::~ClipboardApp() = default;
+ClipboardApp::~ClipboardApp()
+{
+    IconCache::shared().setLookup({});
+}
 
 void ClipboardApp::buildPanelView()
 {
@@ -163,9 +160,40 @@ void ClipboardApp::buildPanelView()
     connect(m_panel.get(), &QWindow::heightChanged, m_panelView.get(), fit);
 }
 
+// The status item's clicks, also those that the open panel's pointer grab takes.
+void ClipboardApp::wireStatusItem()
+{
+    m_clock.start();
+    const QPointer<StatusItemController> statusItem(m_statusItem.get());
+    const QPointer<FloatingPanel> panel(m_panel.get());
+    m_panel->setStatusItemArea([statusItem] { return statusItem ? statusItem->iconGeometry() : QRect(); });
+    connect(m_panel.get(), &FloatingPanel::willClose, m_statusItem.get(), [statusItem] {
+        if (statusItem)
+            statusItem->setHighlighted(false);
+    });
+    connect(m_panel.get(), &FloatingPanel::closedByPressOutside, this, [this] {
+        m_toggleGuard.panelClosedByPress(m_clock.elapsed(), !m_statusItem->iconGeometry().isEmpty());
+    });
+    // The panel's close was that click's toggle; a menu click still opens the menu.
+    connect(m_panel.get(), &FloatingPanel::statusItemClicked, m_statusItem.get(),
+        [statusItem](Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+            if (statusItem && StatusClicks::forButton(button, modifiers) == StatusClick::OpenMenu)
+                statusItem->showMenu();
+        });
+    connect(m_statusItem.get(), &StatusItemController::toggleRequested, this, [this] {
+        if (m_toggleGuard.admitsToggle(m_clock.elapsed()))
+            togglePanel();
+    });
+    connect(m_statusItem.get(), &StatusItemController::menuAboutToOpen, m_panel.get(), [panel] {
+        if (panel && panel->isVisible())
+            panel->hide();
+    });
+}
+
 void ClipboardApp::show(std::optional<QUuid> id)
 {
     Q_ASSERT(QThread::currentThread() == qApp->thread());
+    m_toggleGuard.panelShown();
     const QRect frame = m_panel->frameUnder(m_statusItem->iconGeometry());
     // The window in front now receives the paste; the panel never becomes the active window.
     m_paste->rememberTarget();

@@ -3,8 +3,10 @@
 #include "DesktopEntries.h"
 #include "FrontmostApp.h"
 #include "QuitSignals.h"
+#include "StatusClick.h"
 #include "SystemClipboard.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QUuid>
@@ -27,7 +29,8 @@ class ToastPresenter;
 // The composition root: creates the program's long-lived parts in order, owns them until the
 // process ends and connects them. Every connection holds its target weakly (a QPointer, or a part
 // this object owns and outlives), so no part holds another. It makes no decisions of its own:
-// keys go to the view model, placement to FloatingPanel, the menu to StatusItemController.
+// keys go to the view model, placement to FloatingPanel, the menu to StatusItemController, what
+// a click on the status item means to StatusClicks.
 // Create it after the QApplication, on the GUI thread.
 class ClipboardApp : public QObject
 {
@@ -48,7 +51,8 @@ public:
     // (else the first row) selected, and shows the panel with its keyboard and pointer grabs.
     // An open panel is placed and reset again.
     void show(std::optional<QUuid> id = std::nullopt);
-    // The hot key's and the status item's left click: closes an open panel, else show().
+    // The hot key's and the status item's left click (the latter past the toggle guard): closes
+    // an open panel, else show().
     void togglePanel();
 
     // For tests and benchmarks.
@@ -58,6 +62,7 @@ public:
 
 private:
     void buildPanelView();
+    void wireStatusItem();
     bool routeKey(QKeyEvent *event);
 
     QuitSignals m_quitSignals;
@@ -77,4 +82,6 @@ private:
     std::unique_ptr<FloatingPanel> m_panel;
     std::unique_ptr<QQuickItem> m_panelView;
     std::unique_ptr<GlobalHotKey> m_hotKey;
+    QElapsedTimer m_clock;
+    StatusClicks::ToggleGuard m_toggleGuard;
 };

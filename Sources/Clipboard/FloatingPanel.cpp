@@ -143,17 +143,33 @@ bool FloatingPanel::event(QEvent *event)
 {
     switch (event->type()) {
     case QEvent::Hide:
+        m_heldStatusButton = Qt::NoButton;
         releaseGrabs();
         Q_EMIT willClose();
         break;
     case QEvent::MouseButtonPress: {
         // With the pointer grabbed, a press anywhere on the screen comes here.
         const auto *mouse = static_cast<QMouseEvent *>(event);
-        if (!QRectF(QPointF(0, 0), size()).contains(mouse->position())) {
-            hide();
+        if (QRectF(QPointF(0, 0), size()).contains(mouse->position()))
+            break;
+        const QRect statusItem = m_statusItemArea ? m_statusItemArea() : QRect();
+        if (statusItem.contains(mouse->globalPosition().toPoint())) {
+            // Closing now would hand the release to the tray, which may take it for a new click.
+            m_heldStatusButton = mouse->button();
             return true;
         }
-        break;
+        hide();
+        Q_EMIT closedByPressOutside();
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (m_heldStatusButton == Qt::NoButton || mouse->button() != m_heldStatusButton)
+            break;
+        const Qt::MouseButton button = m_heldStatusButton;
+        hide();
+        Q_EMIT statusItemClicked(button, mouse->modifiers());
+        return true;
     }
     case QEvent::KeyPress: {
         auto *key = static_cast<QKeyEvent *>(event);

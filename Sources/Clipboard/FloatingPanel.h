@@ -12,10 +12,12 @@ class QKeyEvent;
 // window; the one recipe that works is an override-redirect window that grabs the keyboard and
 // the pointer while it is shown: _NET_ACTIVE_WINDOW and the X focus stay with the application
 // in front, the panel receives every key, and a press outside the panel arrives here and closes
-// it. Keys go to the key handler first; one it handles goes no further, any other is delivered
-// as usual, and an Escape that nobody takes closes the panel. Closing hides the window, so one X
-// window serves every opening (QWindow::close() would destroy it); callers close with hide().
-// GUI thread.
+// it. The one exception is the status item's area: a press there would otherwise only close the
+// panel, so the panel keeps that whole click (the tray sees neither its press nor its release),
+// closes on its release and reports it. Keys go to the key handler first; one it handles goes no
+// further, any other is delivered as usual, and an Escape that nobody takes closes the panel.
+// Closing hides the window, so one X window serves every opening (QWindow::close() would destroy
+// it); callers close with hide(). GUI thread.
 class FloatingPanel : public QQuickWindow
 {
     Q_OBJECT
@@ -32,11 +34,15 @@ public:
 
     // Returns true when it handled the key.
     using KeyHandler = std::function<bool(QKeyEvent *)>;
+    // The status item's place on the screen, asked at each press outside the panel; an empty
+    // rectangle when it is not known.
+    using AreaProvider = std::function<QRect()>;
 
     explicit FloatingPanel(QWindow *parent = nullptr);
     ~FloatingPanel() override;
 
     void setKeyHandler(KeyHandler handler) { m_keyHandler = std::move(handler); }
+    void setStatusItemArea(AreaProvider area) { m_statusItemArea = std::move(area); }
 
     // The panel's frame under `anchor` (the status item's geometry) within `available` (the
     // available geometry of its screen): 620 wide, as high as the area allows up to 540, centred
@@ -62,6 +68,11 @@ Q_SIGNALS:
     // Every close of a shown panel (a click outside, Escape, close() or hide() by a caller), as
     // it is hidden.
     void willClose();
+    // A press outside the panel, not on the status item, closed it (after willClose()).
+    void closedByPressOutside();
+    // A click on the status item's area closed the panel (after willClose()); the button and
+    // the modifiers held at its release.
+    void statusItemClicked(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
 
 protected:
     bool event(QEvent *event) override;
@@ -71,6 +82,9 @@ private:
     void releaseGrabs();
 
     KeyHandler m_keyHandler;
+    AreaProvider m_statusItemArea;
+    // The button of a press on the status item, until its release.
+    Qt::MouseButton m_heldStatusButton = Qt::NoButton;
     QTimer m_grabRetry;
     int m_grabAttempts = 0;
     bool m_keyboardGrabbed = false;

@@ -16,12 +16,23 @@ IconCache::IconCache(IconNameLookup lookup)
 
 IconCache &IconCache::shared()
 {
-    static IconCache cache([](const QString &bundleID) {
-        static DesktopEntries entries;
+    static IconCache cache({});
+    return cache;
+}
+
+void IconCache::setLookup(IconNameLookup lookup)
+{
+    Q_ASSERT(QThread::currentThread() == qApp->thread());
+    m_lookup = std::move(lookup);
+    m_icons.clear();
+}
+
+IconCache::IconNameLookup IconCache::lookupIn(const DesktopEntries &entries)
+{
+    return [&entries](const QString &bundleID) {
         const auto entry = entries.forId(bundleID);
         return entry ? entry->icon : QString();
-    });
-    return cache;
+    };
 }
 
 QIcon IconCache::icon(const QString &bundleID)
@@ -43,7 +54,7 @@ QIcon IconCache::iconForEntryValue(const QString &value)
         return QFileInfo(value).isFile() ? QIcon(value) : QIcon();
     if (QIcon themed = QIcon::fromTheme(value); !themed.isNull())
         return themed;
-    // Icons outside any theme, by the icon theme specification's fallback folder.
+    // Icons outside any theme, from the freedesktop fallback folder.
     const QString name = QFileInfo(value).completeSuffix().isEmpty() ? value : QFileInfo(value).baseName();
     for (const QString &suffix : { u".png"_s, u".svg"_s, u".xpm"_s }) {
         const QString file

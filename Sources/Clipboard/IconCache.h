@@ -5,6 +5,8 @@
 #include <QString>
 #include <functional>
 
+class DesktopEntries;
+
 // The icons of the applications that clips were copied from, by bundle identifier (here the
 // desktop entry id, else the window class). Each identifier is looked up once per run; a miss is
 // remembered too, so such an application keeps its monogram until the next start. GUI thread.
@@ -16,8 +18,15 @@ public:
 
     explicit IconCache(IconNameLookup lookup);
 
-    // The one cache of the program, looking up the desktop entries of the XDG data dirs.
+    // The one cache of the program, which the views use. It knows no application until its
+    // owner gives it a lookup: ClipboardApp, over the desktop entries it scans anyway.
     static IconCache &shared();
+
+    // Looks up through `lookup` from now on (none: every icon is null), forgetting what the
+    // previous lookup found.
+    void setLookup(IconNameLookup lookup);
+    // The Icon= values of `entries`, which must outlive the lookup's use.
+    static IconNameLookup lookupIn(const DesktopEntries &entries);
 
     // The application's icon; a null icon when there is none. An empty identifier is looked up
     // never and cached never.

@@ -1,6 +1,7 @@
 #include "StatusItemController.h"
 
 #include "LoginItem.h"
+#include "StatusClick.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -47,14 +48,16 @@ void StatusItemController::setHighlighted(bool highlighted)
 void StatusItemController::clicked(int reason)
 {
     switch (reason) {
-    case QSystemTrayIcon::Trigger:
+    case QSystemTrayIcon::Trigger: {
         // The click's own state where the tray passes the click on (XEmbed), else the state now.
-        if ((QGuiApplication::keyboardModifiers() | QGuiApplication::queryKeyboardModifiers())
-            & Qt::MetaModifier)
+        const Qt::KeyboardModifiers modifiers
+            = QGuiApplication::keyboardModifiers() | QGuiApplication::queryKeyboardModifiers();
+        if (StatusClicks::forButton(Qt::LeftButton, modifiers) == StatusClick::OpenMenu)
             showMenu();
         else
             Q_EMIT toggleRequested();
         break;
+    }
     case QSystemTrayIcon::Context:
         showMenu();
         break;

@@ -33,6 +33,8 @@ public:
     void setHighlighted(bool highlighted);
     bool isHighlighted() const { return m_highlighted; }
 
+    // Opens the status menu, built afresh, at the pointer; menuAboutToOpen() goes first.
+    void showMenu();
     // The status menu as it would open now (for the popup, and for tests).
     std::unique_ptr<QMenu> buildMenu();
     // The clear-history alert: warning, "Clear" (default) and "Cancel" (also Escape).
@@ -56,7 +58,6 @@ Q_SIGNALS:
 
 private:
     void clicked(int reason);
-    void showMenu();
 
     std::unique_ptr<QSystemTrayIcon> m_tray;
     QIcon m_icon;

@@ -367,15 +367,15 @@ std::optional<QString> urlDecoded(QStringView text)
     if (isTooLong(text))
         return std::nullopt;
     // Without a "%" there is no escape; with one, the loop below either meets a bad escape or
-    // decodes at least one good one. A lone surrogate has no UTF-8 form: toUtf8 would turn it
-    // into "?" unnoticed.
-    if (!text.contains(u'%') || !Utf8Text::isWellFormed(text))
+    // decodes at least one good one.
+    if (!text.contains(u'%'))
         return std::nullopt;
     // QUrl::fromPercentEncoding is lenient (it keeps bad escapes and replaces bad UTF-8), so the
-    // bytes are decoded here, in place, and then read strictly.
-    QByteArray bytes = text.toUtf8();
-    if (bytes.size() > sizeLimit)
+    // bytes are decoded here, in place, and then read strictly. A lone surrogate has no UTF-8 form.
+    std::optional<QByteArray> utf8 = Utf8Text::encodeStrict(text);
+    if (!utf8 || utf8->size() > sizeLimit)
         return std::nullopt;
+    QByteArray &bytes = *utf8;
     char *out = bytes.data();
     for (const char *in = out, *end = in + bytes.size(); in < end;) {
         if (*in != '%') {

@@ -11,6 +11,7 @@
 #include <QTimeZone>
 #include <QUrl>
 #include <algorithm>
+#include <array>
 
 using namespace Qt::StringLiterals;
 
@@ -104,31 +105,33 @@ QString excerpt(QStringView text)
 
 QString stringLiteralEscaped(QStringView text)
 {
-    QString result;
-    result.reserve(text.size() + 2);
-    result += u'"';
+    // The letter after the backslash of each escaped character, 0 for the rest.
+    static constexpr auto escapes = [] {
+        std::array<char16_t, 128> table {};
+        table[u'\\'] = u'\\';
+        table[u'"'] = u'"';
+        table[u'\n'] = u'n';
+        table[u'\t'] = u't';
+        table[u'\r'] = u'r';
+        return table;
+    }();
+    const auto escape = [](char16_t c) { return c < 128 ? escapes[c] : char16_t(0); };
+    // Sized first, then written in place: appending escape by escape costs several times more.
+    qsizetype size = text.size() + 2;
+    for (QChar c : text)
+        size += escape(c.unicode()) != 0;
+    QString result(size, Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(result.data());
+    *out++ = u'"';
     for (QChar c : text) {
-        switch (c.unicode()) {
-        case u'\\':
-            result += u"\\\\";
-            break;
-        case u'"':
-            result += u"\\\"";
-            break;
-        case u'\n':
-            result += u"\\n";
-            break;
-        case u'\t':
-            result += u"\\t";
-            break;
-        case u'\r':
-            result += u"\\r";
-            break;
-        default:
-            result += c;
+        if (const char16_t escaped = escape(c.unicode())) {
+            *out++ = u'\\';
+            *out++ = escaped;
+        } else {
+            *out++ = c.unicode();
         }
     }
-    result += u'"';
+    *out = u'"';
     return result;
 }
 
@@ -205,20 +208,42 @@ SmartAction qrCodeAction(const QString &text)
         [text] { return result(Kind::CopyQRCode, text, u"Generating QR …"_s); } };
 }
 
+// Texts up to this many UTF-16 units are rewritten as JSON or XML while the list is built, like
+// every other detector result. Longer ones are only tested then, by a parse that writes nothing
+// (several times faster than the rewrite), and rewritten when their action runs.
+constexpr qsizetype rewriteAtOnceLimit = 4096;
+
+using Detector = std::optional<QString> (*)(QStringView);
+using Rewrite = std::function<QString()>;
+
+// What `detector` makes of `s` for an action to copy, or nothing when the action does not apply:
+// for a short text the result itself, for a long one the call made when the action runs, given
+// that the list's test found that it `applies`.
+std::optional<Rewrite> rewrite(const QString &s, Detector detector, bool applies)
+{
+    if (s.size() <= rewriteAtOnceLimit) {
+        std::optional<QString> result = detector(s);
+        if (!result)
+            return std::nullopt;
+        return [text = *std::move(result)] { return text; };
+    }
+    if (!applies)
+        return std::nullopt;
+    return [s, detector] { return detector(s).value_or(QString()); };
+}
+
 QList<SmartAction> text(const QString &s, const QTimeZone &timeZone)
 {
     QList<SmartAction> list;
-    // Which JSON actions apply is known from one parse; the rewrites are made when one runs.
-    const ContentDetectors::JsonForms json = ContentDetectors::jsonForms(s);
-    if (json.pretty) {
-        list.append(SmartAction { u"Pretty-print JSON"_s, [s] {
-                                     return result(Kind::Copy, ContentDetectors::prettyJSON(s).value_or(QString()),
-                                         u"Copied pretty JSON"_s);
-                                 } });
+    const ContentDetectors::JsonForms json
+        = s.size() > rewriteAtOnceLimit ? ContentDetectors::jsonForms(s) : ContentDetectors::JsonForms {};
+    if (const auto pretty = rewrite(s, ContentDetectors::prettyJSON, json.pretty)) {
+        list.append(SmartAction { u"Pretty-print JSON"_s,
+            [pretty = *pretty] { return result(Kind::Copy, pretty(), u"Copied pretty JSON"_s); } });
     }
-    if (json.minified) {
-        list.append(SmartAction { u"Minify JSON"_s, [s] {
-                                     const QString m = ContentDetectors::minifiedJSON(s).value_or(QString());
+    if (const auto minified = rewrite(s, ContentDetectors::minifiedJSON, json.minified)) {
+        list.append(SmartAction { u"Minify JSON"_s, [s, minified = *minified] {
+                                     const QString m = minified();
                                      return result(Kind::Copy, m, minifiedToast(s, m));
                                  } });
     }
@@ -303,14 +328,15 @@ QList<SmartAction> color(const QString &s)
 QList<SmartAction> code(const QString &s)
 {
     QList<SmartAction> list;
-    // JSON first, then XML; the formatted text is made when the action runs.
-    const bool json = ContentDetectors::jsonForms(s).pretty;
-    if (json || ContentDetectors::hasFormattedXML(s)) {
-        list.append(SmartAction { u"Format"_s, [s, json] {
-                                     const std::optional<QString> formatted
-                                         = json ? ContentDetectors::prettyJSON(s) : ContentDetectors::formattedXML(s);
-                                     return result(Kind::Copy, formatted.value_or(QString()), u"Formatted · copied"_s);
-                                 } });
+    // JSON first, then XML.
+    const bool atOnce = s.size() <= rewriteAtOnceLimit;
+    std::optional<Rewrite> formatted
+        = rewrite(s, ContentDetectors::prettyJSON, !atOnce && ContentDetectors::jsonForms(s).pretty);
+    if (!formatted)
+        formatted = rewrite(s, ContentDetectors::formattedXML, !atOnce && ContentDetectors::hasFormattedXML(s));
+    if (formatted) {
+        list.append(SmartAction { u"Format"_s,
+            [formatted = *formatted] { return result(Kind::Copy, formatted(), u"Formatted · copied"_s); } });
     }
     list.append(SmartAction { u"Copy fenced code"_s,
         [s] { return result(Kind::Copy, u"```\n"_s + s + u"\n```"_s, u"Copied fenced code block"_s); } });

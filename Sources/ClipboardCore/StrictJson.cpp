@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -356,27 +357,51 @@ std::optional<QString> write(const std::optional<Tree> &tree, Layout layout, Roo
     return QString::fromUtf8(out.text().data(), qsizetype(out.text().size()));
 }
 
+// Whether the document may hold an escaped surrogate ("\uD800" to "\uDFFF"): only such an
+// escape can give the CESU form that isScalarText looks for, since text converted from
+// well-formed UTF-16 holds none. An escaped backslash before "u" may give a false alarm.
+bool maySurrogateEscape(const QByteArray &utf8)
+{
+    const char *p = utf8.constData();
+    const char *const end = p + utf8.size();
+    while ((p = static_cast<const char *>(std::memchr(p, '\\', std::size_t(end - p))))) {
+        if (end - p >= 3 && p[1] == 'u' && (p[2] | 0x20) == 'd')
+            return true;
+        // Past the escaped character, which may be a backslash itself.
+        p = std::min(p + 2, end);
+    }
+    return false;
+}
+
 // What the writer's two layouts take, measured while parsing without building anything. Members
 // that the writer drops as duplicates are counted too, so both sizes are upper bounds, exact when
-// no object has two members.
+// no object has two members. Measuring the scalars is optional: without it only what the layout
+// adds around them is counted, and the caller bounds the rest.
 class Measure : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Measure>
 {
 public:
+    // `scalars`: count the written size of every scalar. `surrogates`: refuse the CESU forms of
+    // isScalarText (always looked for when scalars are counted).
+    Measure(bool scalars, bool surrogates)
+        : m_scalars(scalars)
+        , m_surrogates(surrogates)
+    { }
+
     bool Null() { return scalar(Kind::Null, 4); }
     bool Bool(bool value) { return value ? scalar(Kind::True, 4) : scalar(Kind::False, 5); }
     bool RawNumber(const char *, SizeType length, bool) { return scalar(Kind::Number, length); }
     bool String(const char *text, SizeType length, bool)
     {
-        const std::size_t size = quotedSize(text, length);
-        return size != 0 && scalar(Kind::String, size);
+        const std::optional<std::size_t> size = stringSize(text, length);
+        return size && scalar(Kind::String, *size);
     }
     bool Key(const char *text, SizeType length, bool)
     {
-        const std::size_t size = quotedSize(text, length);
+        const std::optional<std::size_t> size = stringSize(text, length);
         // The key and ":"; pretty adds the space after it.
-        m_compact += size + 1;
+        m_compact += size.value_or(0) + 1;
         ++m_prettyExtra;
-        return size != 0;
+        return size.has_value();
     }
     bool StartObject() { return open(Kind::Object); }
     bool EndObject(SizeType members)
@@ -395,9 +420,20 @@ public:
     bool mayDropMembers() const { return m_multipleMembers; }
 
 private:
-    // The quoted size as the writer escapes the text, or 0 for text that is not Unicode scalar
-    // values (see isScalarText).
-    static std::size_t quotedSize(const char *text, std::size_t length)
+    // The written size of a string, 0 when scalars are not counted, or nothing for text that is
+    // not Unicode scalar values.
+    std::optional<std::size_t> stringSize(const char *text, std::size_t length) const
+    {
+        if (m_scalars)
+            return quotedSize(text, length);
+        if (m_surrogates && !isScalarText(text, length))
+            return std::nullopt;
+        return 0;
+    }
+
+    // The quoted size as the writer escapes the text, or nothing for text that is not Unicode
+    // scalar values (see isScalarText).
+    static std::optional<std::size_t> quotedSize(const char *text, std::size_t length)
     {
         // Bytes beyond the text itself: one for the two-character escapes, five for \u00XX;
         // 0xED, the lead byte of a surrogate's CESU form, is looked at on its own.
@@ -420,7 +456,7 @@ private:
             if (more != lead)
                 size += more;
             else if (i + 1 < length && bytes[i + 1] >= 0xA0)
-                return 0;
+                return std::nullopt;
         }
         return size;
     }
@@ -429,7 +465,8 @@ private:
     {
         if (m_depth == 0)
             m_root = kind;
-        m_compact += size;
+        if (m_scalars)
+            m_compact += size;
         return true;
     }
 
@@ -456,6 +493,8 @@ private:
         return true;
     }
 
+    const bool m_scalars;
+    const bool m_surrogates;
     Kind m_root = Kind::Null;
     int m_depth = 0;
     std::uint64_t m_compact = 0;
@@ -463,14 +502,12 @@ private:
     bool m_multipleMembers = false;
 };
 
-// Qt's UTF-8 conversion is far faster than transcoding in the reader; a lone surrogate would come
-// out as "?", so such text is refused first.
+// Qt's UTF-8 conversion is far faster than transcoding in the reader; text with a lone surrogate,
+// which has no UTF-8 form, is refused.
 std::optional<QByteArray> utf8Of(QStringView text, qsizetype byteLimit)
 {
-    if (!Utf8Text::isWellFormed(text))
-        return std::nullopt;
-    QByteArray utf8 = text.toUtf8();
-    if (byteLimit >= 0 && utf8.size() > byteLimit)
+    std::optional<QByteArray> utf8 = Utf8Text::encodeStrict(text);
+    if (!utf8 || (byteLimit >= 0 && utf8->size() > byteLimit))
         return std::nullopt;
     return utf8;
 }
@@ -502,16 +539,26 @@ Rewritable rewritable(QStringView text, Root root, qsizetype byteLimit)
     std::optional<QByteArray> buffer = utf8Of(text, byteLimit);
     if (!buffer)
         return {};
-    Measure measure;
-    if (!parse<false>(*buffer, measure))
+    // First without counting the scalars: a string's written form is at most twice what it takes
+    // in the document ("/" becomes "\/"; an escape never grows), and so is the whole compact
+    // text, while pretty printing adds what the measure counts.
+    const std::uint64_t documentBound = 2 * std::uint64_t(buffer->size());
+    Measure bounds(false, maySurrogateEscape(*buffer));
+    if (!parse<false>(*buffer, bounds) || (root == Root::Object && bounds.root() != Kind::Object))
         return {};
-    if (root == Root::Object && measure.root() != Kind::Object)
+    const std::uint64_t limit = std::uint64_t(outputLimit);
+    if (documentBound <= limit && documentBound + bounds.prettySize() <= limit)
+        return { true, true };
+
+    // Near the limit: count exactly, then (when duplicate members may have been counted) without
+    // the members the writer drops.
+    Measure exact(true, true);
+    QByteArray again = text.toUtf8();
+    if (!parse<false>(again, exact))
         return {};
-    Rewritable result { measure.compactSize() <= std::uint64_t(outputLimit),
-        measure.prettySize() <= std::uint64_t(outputLimit) };
-    if ((result.compact && result.pretty) || !measure.mayDropMembers())
+    Rewritable result { exact.compactSize() <= limit, exact.prettySize() <= limit };
+    if ((result.compact && result.pretty) || !exact.mayDropMembers())
         return result;
-    // Over the limit only when counted with duplicate members: count again without them.
     const std::optional<Tree> tree = parseTree<false>(text.toUtf8());
     if (!tree)
         return {};

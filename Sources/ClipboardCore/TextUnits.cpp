@@ -31,8 +31,11 @@ qsizetype characterCount(QStringView text)
         return 0;
     if (isSimple(text)) {
         qsizetype result = text.size();
-        for (qsizetype i = text.indexOf(u"\r\n"); i != -1; i = text.indexOf(u"\r\n", i + 2))
-            --result;
+        // Searching for one unit is much faster than for the pair.
+        for (qsizetype i = text.indexOf(u'\r'); i != -1; i = text.indexOf(u'\r', i + 1)) {
+            if (i + 1 < text.size() && text[i + 1] == u'\n')
+                --result;
+        }
         return result;
     }
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());

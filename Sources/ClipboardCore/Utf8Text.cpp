@@ -1,6 +1,7 @@
 #include "Utf8Text.h"
 
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <algorithm>
 #include <cstdint>
 #if defined(__SSE2__)
@@ -74,6 +75,15 @@ std::optional<QString> decodeStrict(QByteArrayView bytes)
     if (decoder.hasError())
         return std::nullopt;
     return text;
+}
+
+std::optional<QByteArray> encodeStrict(QStringView text)
+{
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+    QByteArray bytes = encoder.encode(text);
+    if (encoder.hasError())
+        return std::nullopt;
+    return bytes;
 }
 
 bool isWellFormed(QStringView text)

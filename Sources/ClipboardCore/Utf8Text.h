@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
@@ -19,5 +20,8 @@ std::optional<QString> decodeStrict(QByteArrayView bytes);
 // Whether every surrogate in `text` is part of a pair, so that it converts to UTF-8 losslessly
 // (QString::toUtf8 turns a lone surrogate into "?").
 bool isWellFormed(QStringView text);
+// The UTF-8 form of `text` when it is well-formed, otherwise nothing; one pass instead of the two
+// of isWellFormed and toUtf8.
+std::optional<QByteArray> encodeStrict(QStringView text);
 
 }

@@ -113,6 +113,40 @@ TEST_F(FloatingPanelKeys, APressOutsideClosesAndOneInsideDoesNot)
     EXPECT_EQ(willClose.count(), 1);
 }
 
+// The panel is at (10, 10); the status item's area is at the panel's top right, outside it.
+TEST_F(FloatingPanelKeys, AClickOnTheStatusItemIsKeptWholeAndClosesOnItsRelease)
+{
+    QRect statusItem(710, 12, 24, 24);
+    m_panel.setStatusItemArea([&] { return statusItem; });
+    QSignalSpy clicked(&m_panel, &FloatingPanel::statusItemClicked);
+    QSignalSpy closedByPress(&m_panel, &FloatingPanel::closedByPressOutside);
+    const QPoint onIcon(710, 10);
+
+    // The release of the click that opened the panel is not a click of its own.
+    QTest::mouseRelease(&m_panel, Qt::LeftButton, {}, onIcon);
+    EXPECT_TRUE(m_panel.isVisible());
+
+    QTest::mousePress(&m_panel, Qt::RightButton, {}, onIcon);
+    EXPECT_TRUE(m_panel.isVisible()) << "open until the release";
+    QTest::mouseRelease(&m_panel, Qt::RightButton, Qt::MetaModifier, onIcon);
+    EXPECT_FALSE(m_panel.isVisible());
+    ASSERT_EQ(clicked.count(), 1);
+    EXPECT_EQ(clicked.at(0).at(0).value<Qt::MouseButton>(), Qt::RightButton);
+    EXPECT_EQ(clicked.at(0).at(1).value<Qt::KeyboardModifiers>(), Qt::MetaModifier);
+    EXPECT_EQ(closedByPress.count(), 0);
+
+    // Elsewhere, or with the icon's place unknown, the press closes at once.
+    for (const QRect area : { QRect(710, 12, 24, 24), QRect() }) {
+        statusItem = area;
+        m_panel.present(QRect(10, 10, 620, 300));
+        QTest::mousePress(&m_panel, Qt::LeftButton, {}, area.isEmpty() ? onIcon : QPoint(-5, 150));
+        EXPECT_FALSE(m_panel.isVisible());
+        QTest::mouseRelease(&m_panel, Qt::LeftButton, {}, onIcon);
+    }
+    EXPECT_EQ(closedByPress.count(), 2);
+    EXPECT_EQ(clicked.count(), 1);
+}
+
 TEST_F(FloatingPanelKeys, PresentSetsTheSizeBeforeTheCallbackAndTheFrameAfterIt)
 {
     m_panel.hide();

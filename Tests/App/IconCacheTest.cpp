@@ -1,5 +1,6 @@
 #include "IconCache.h"
 #include "AppIconView.h"
+#include "DesktopEntries.h"
 #include "QmlScene.h"
 #include "QtPrinters.h"
 
@@ -56,6 +57,28 @@ TEST_F(IconCacheTest, LooksUpEachIdentifierOnceAndRemembersAMiss)
     EXPECT_EQ(m_lookups.value(QStringLiteral("org.example.Gone")), 1);
     EXPECT_EQ(m_lookups.value(QStringLiteral("unknown")), 1);
     EXPECT_FALSE(m_lookups.contains(QString())) << "no identifier is never looked up";
+}
+
+TEST_F(IconCacheTest, ANewLookupOverDesktopEntriesReplacesTheOldAndWhatItFound)
+{
+    const QString applications = m_dir.filePath(QStringLiteral("applications"));
+    QDir().mkpath(applications);
+    QFile entry(applications + QStringLiteral("/org.example.Editor.desktop"));
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nType=Application\nName=Editor\nIcon="
+        + writeIcon(m_dir.filePath(QStringLiteral("editor.png"))).toUtf8() + "\n");
+    entry.close();
+    const DesktopEntries entries({ applications }, QStringLiteral("en_US"));
+
+    IconCache cache = makeCache();
+    const QString editor = QStringLiteral("org.example.Editor");
+    EXPECT_TRUE(cache.icon(editor).isNull()) << "the table knows no editor";
+    cache.setLookup(IconCache::lookupIn(entries));
+    EXPECT_FALSE(cache.icon(editor).isNull()) << "the miss was forgotten";
+    EXPECT_TRUE(cache.icon(QStringLiteral("org.example.Other")).isNull());
+    cache.setLookup({});
+    EXPECT_TRUE(cache.icon(editor).isNull());
+    EXPECT_EQ(m_lookups.value(editor), 1);
 }
 
 TEST_F(IconCacheTest, EntryValuesNameThemeIconsFilesOrPixmaps)

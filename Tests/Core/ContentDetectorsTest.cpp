@@ -120,6 +120,76 @@ TEST(ContentDetectors, JsonDepthAndSize)
     EXPECT_EQ(ContentDetectors::prettyJSON(bomb), std::nullopt);
 }
 
+// The action list asks only whether the JSON detectors give a result; the answer must be theirs
+// for every kind of document, near the output limit too (where the quick bound no longer
+// decides and members dropped as duplicates change the size).
+TEST(ContentDetectors, JsonFormsAgreeWithTheDetectors)
+{
+    const auto nested = [](int depth) { return QString(depth, u'[') + QString(depth, u']'); };
+    const auto arrayOf = [](const QString &element, qsizetype count) {
+        return u'[' + repeated(element + u',', count - 1) + element + u']';
+    };
+    const qsizetype limit = 8 * 1024 * 1024;
+    // Copies of `element` and a last string of `filler`s, together exactly `size` bytes when
+    // pretty-printed: each copy adds the same number of bytes, each filler one ("x") or two ("/",
+    // written "\/").
+    const auto prettyOfSize = [](const QString &element, qsizetype size, QChar filler) {
+        const auto document = [&](qsizetype copies, const QString &last) {
+            return u'[' + repeated(element + u',', copies) + u'"' + last + u"\"]"_s;
+        };
+        const auto prettySize = [](const QString &json) { return ContentDetectors::prettyJSON(json)->toUtf8().size(); };
+        const qsizetype one = prettySize(document(1, QString()));
+        const qsizetype step = prettySize(document(2, QString())) - one;
+        const qsizetype copies = 1 + (size - one) / step;
+        const qsizetype rest = size - prettySize(document(copies, QString()));
+        const qsizetype perFiller = filler == u'/' ? 2 : 1;
+        return document(copies, QString(rest / perFiller, filler) + QString(rest % perFiller, u'x'));
+    };
+    const QString deep = nested(200);
+    const QString object = u"{\"a\":"_s + deep + u",\"b\":0}"_s;
+    const struct
+    {
+        const char *name;
+        QString text;
+        // Where the row is meant to fall; the detectors decide in any case.
+        bool pretty;
+    } rows[] = {
+        { "Object", u" {\"b\":1,\"a\":[true,null,\"x\"]} "_s, true },
+        { "Scalar", u"42"_s, false },
+        { "Invalid", u"[1,]"_s, false },
+        { "TrailingGarbage", u"[1] x"_s, false },
+        { "EmbeddedNul", u"[1]"_s + QChar(0), false },
+        { "LoneLowSurrogateEscape", u"[\"\\udc00\"]"_s, false },
+        { "EscapedBackslashBeforeU", u"[\"\\\\udc00\"]"_s, true },
+        { "SurrogatePair", u"[\"\\ud83d\\ude00\"]"_s, true },
+        { "LoneSurrogateInText", u"[\""_s + QChar(0xD800) + u"\"]"_s, false },
+        { "NumberTooBig", u"[1e400]"_s, false },
+        { "TooDeep", nested(513), false },
+        { "DeepEnough", nested(512), true },
+        { "Guard", jsonOfSize(262144), true },
+        { "OverTheGuard", jsonOfSize(262145), false },
+        { "GuardCountsTrimmedSpace", jsonOfSize(262140) + QString(3, QChar(0x3000)), false },
+        { "ArraysAtPrettyLimit", prettyOfSize(deep, limit, u'x'), true },
+        { "ArraysOverPrettyLimit", prettyOfSize(deep, limit + 1, u'x'), false },
+        { "SlashesAtPrettyLimit", prettyOfSize(deep, limit, u'/'), true },
+        { "SlashesOverPrettyLimit", prettyOfSize(deep, limit + 1, u'/'), false },
+        { "ObjectsAtPrettyLimit", prettyOfSize(object, limit, u'x'), true },
+        { "ObjectsOverPrettyLimit", prettyOfSize(object, limit + 1, u'x'), false },
+        // Counted with its first member the object is far over the limit; written, it is small.
+        { "DroppedDuplicateMember", u"{\"a\":"_s + arrayOf(deep, 200) + u",\"a\":0}"_s, true },
+        { "KeptDuplicateMember", u"{\"a\":0,\"a\":"_s + arrayOf(deep, 200) + u"}"_s, false },
+        { "SurrogateEscapeNearTheLimit", u"{\"a\":"_s + arrayOf(deep, 200) + u",\"a\":\"\\udfff\"}"_s, false },
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const ContentDetectors::JsonForms forms = ContentDetectors::jsonForms(row.text);
+        const bool pretty = ContentDetectors::prettyJSON(row.text).has_value();
+        EXPECT_EQ(forms.pretty, pretty);
+        EXPECT_EQ(forms.minified, ContentDetectors::minifiedJSON(row.text).has_value());
+        EXPECT_EQ(pretty, row.pretty);
+    }
+}
+
 TEST(ContentDetectors, Base64Decoded)
 {
     check(ContentDetectors::base64Decoded,
@@ -355,6 +425,46 @@ TEST(ContentDetectors, FormattedXMLRefusesHostileInput)
     const QString atLimit = u"<a>"_s + QString(262144 - 7, u'x') + u"</a>"_s;
     EXPECT_TRUE(ContentDetectors::formattedXML(atLimit));
     EXPECT_EQ(ContentDetectors::formattedXML(atLimit + u' '), std::nullopt);
+}
+
+// As for JSON: the list's test for "Format" must agree with formattedXML, also where the quick
+// bound on the formatted size is too high to decide.
+TEST(ContentDetectors, HasFormattedXMLAgreesWithTheDetector)
+{
+    const auto deepElements = [](int count) {
+        return u"<r>"_s + repeated(repeated(u"<a>", 250) + repeated(u"</a>", 250), count) + u"</r>"_s;
+    };
+    const struct
+    {
+        const char *name;
+        QString text;
+        bool formatted;
+    } rows[] = {
+        { "Document", u"  <a><b>t</b><c/></a>"_s, true },
+        { "Declaration", u"<?xml version=\"1.0\" standalone=\"yes\"?><a/>"_s, true },
+        { "Escapes", u"<a t=\"&quot;&lt;\">1 &lt; 2 &amp; 3</a>"_s, true },
+        { "CommentPiCdata", u"<a><!--c--><?pi data?><![CDATA[x<y]]></a>"_s, true },
+        { "Doctype", u"<!DOCTYPE a><a/>"_s, true },
+        { "Entity", u"<!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>"_s, false },
+        { "Unclosed", u"<a><b></a>"_s, false },
+        { "LeadingText", u"x<a/>"_s, false },
+        { "TwoRoots", u"<a/><b/>"_s, false },
+        { "TooDeep", repeated(u"<a>", 257) + repeated(u"</a>", 257), false },
+        { "DeepEnough", repeated(u"<a>", 256) + repeated(u"</a>", 256), true },
+        { "Guard", u"<a>"_s + QString(262144 - 7, u'x') + u"</a>"_s, true },
+        { "OverTheGuard", u"<a>"_s + QString(262144 - 6, u'x') + u"</a>"_s, false },
+        // Each reference is one character, written back as the same six.
+        { "EscapedAttribute", u"<a q=\""_s + repeated(u"&quot;", 40000) + u"\"/>"_s, true },
+        // The quick bound is over the limit for both; written, one fits and the other does not.
+        { "DeepWithinTheLimit", deepElements(50), true },
+        { "DeepOverTheLimit", deepElements(100), false },
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const bool formatted = ContentDetectors::formattedXML(row.text).has_value();
+        EXPECT_EQ(ContentDetectors::hasFormattedXML(row.text), formatted);
+        EXPECT_EQ(formatted, row.formatted);
+    }
 }
 
 TEST(ContentDetectors, GuardedDetectorsRefuseOversizedInputAtOnce)

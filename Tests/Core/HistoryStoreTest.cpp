@@ -1,8 +1,8 @@
 #include "HistoryStore.h"
+#include "EventWait.h"
 #include "QtPrinters.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -60,21 +60,6 @@ unsigned fileMode(const QString &path)
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return 0;
     return info.st_mode & 07777;
-}
-
-// Runs the event loop until `done` holds or five seconds pass.
-bool waitFor(const std::function<bool()> &done)
-{
-    QDeadlineTimer deadline(5s);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
 }
 
 void spin(std::chrono::milliseconds duration)
@@ -525,7 +510,7 @@ TEST_F(HistoryStoreTest, UnreadableFileIsKeptAsideByEveryWritePath)
         ASSERT_TRUE(store->loadFailed());
         store->add(clip(QStringLiteral("fresh"), 3));
         row.write(*store);
-        ASSERT_TRUE(waitFor([&] { return readFile(path()) != "garbage"; }));
+        ASSERT_TRUE(processUntil([&] { return readFile(path()) != "garbage"; }, 5000));
         ASSERT_EQ(asideFiles().size(), 1);
         EXPECT_EQ(readFile(m_dir.filePath(asideFiles().first())), "garbage");
         EXPECT_EQ(contents(onDisk()), QStringList { QStringLiteral("fresh") });
@@ -560,7 +545,7 @@ TEST_F(HistoryStoreTest, SaveAsyncWritesOnceAfterTheLastCall)
     // Changed after the last call: not part of the snapshot.
     store->add(clip(QStringLiteral("d"), 4));
 
-    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(path()); }));
+    ASSERT_TRUE(processUntil([&] { return QFileInfo::exists(path()); }, 5000));
     EXPECT_EQ(contents(onDisk()), words("c b a"));
     EXPECT_TRUE(store->hasPendingSave());
 }
@@ -586,7 +571,7 @@ TEST_F(HistoryStoreTest, FlushWritesWhenTheScheduledSaveAlreadyRan)
     auto store = open(500, 50ms);
     store->add(clip(QStringLiteral("a"), 1));
     store->saveAsync();
-    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(path()); }));
+    ASSERT_TRUE(processUntil([&] { return QFileInfo::exists(path()); }, 5000));
     store->add(clip(QStringLiteral("b"), 2));
     store->flush();
     EXPECT_EQ(contents(onDisk()), words("b a"));

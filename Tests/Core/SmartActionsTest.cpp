@@ -2,6 +2,7 @@
 #include "ClipItem.h"
 #include "QtPrinters.h"
 #include "SmartActionSymbols.h"
+#include "TextUnits.h"
 
 #include <QTimeZone>
 #include <gtest/gtest.h>
@@ -175,6 +176,45 @@ TEST(SmartActions, ExcerptIsThirtyCharacters)
 
     EXPECT_EQ(actionsOf(ClipType::Text, u" \n "_s)[0].run(),
         (SmartActionResult { SmartActionEffect { Kind::Copy, QString() }, u"Cleaned “”"_s }));
+}
+
+// Toasts collapse only the start of a long text; the excerpt must still be the one of the whole
+// collapsed text, wherever white space runs and long characters fall.
+TEST(SmartActions, ExcerptOfLongTexts)
+{
+    const QString family = u"\U0001F468\u200d\U0001F469\u200d\U0001F467"_s;
+    const struct
+    {
+        const char *name;
+        QString text;
+    } rows[] = {
+        { "Prose", u"The quick brown fox jumps over the lazy dog. "_s.repeated(2000) },
+        { "SpaceBeforeText", QString(5000, u' ') + u"word "_s.repeated(40) },
+        { "SpaceRunsAtEveryWindow", (QString(250, u'\n') + u"ab"_s).repeated(100) },
+        { "FewCharactersThenSpace", u"a b"_s + QString(300, u'\t') + u"c d e f g h i j k l m n o p q r s t u v"_s },
+        { "ExactlyThirtyThenSpace", QString(30, u'x') + QString(1000, u' ') },
+        { "ThirtyOneFarApart", QString(30, u'x') + QString(1000, u' ') + u'y' },
+        { "Families", (family + u' ').repeated(300) },
+        { "FamilyAcrossTheWindow", QString(253, u' ') + family.repeated(200) },
+        { "Combining", u"e\u0301 "_s.repeated(500) },
+        { "CrLf", u"a\r\n"_s.repeated(3000) },
+    };
+    const auto run = [](const QString &text, const QString &label) {
+        const QList<SmartAction> actions = actionsOf(ClipType::Text, text);
+        const qsizetype index = labels(actions).indexOf(label);
+        return index == -1 ? SmartActionResult {} : actions[index].run();
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        // "URL-decode" toasts the excerpt of the decoded text as it is, white space and all; the
+        // payload of "Clean whitespace" is the whole text collapsed.
+        const SmartActionResult decode = run(row.text + u"%41"_s, u"URL-decode"_s);
+        ASSERT_EQ(decode.effect.payload, row.text + u'A');
+        const QString collapsed = run(decode.effect.payload, u"Clean whitespace"_s).effect.payload;
+        const QStringView head = TextUnits::leftCharacters(collapsed, 30);
+        EXPECT_EQ(decode.toast,
+            u"Decoded "_s + quoted(head.toString() + (head.size() < collapsed.size() ? u"\u2026"_s : QString())));
+    }
 }
 
 TEST(SmartActions, MinifyCountsCharacters)

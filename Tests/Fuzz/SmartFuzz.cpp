@@ -36,6 +36,9 @@ void checkDetectors(const QString &text)
 {
     const std::optional<QString> pretty = ContentDetectors::prettyJSON(text);
     const std::optional<QString> minified = ContentDetectors::minifiedJSON(text);
+    // The action list's tests must give the detectors' answers.
+    const ContentDetectors::JsonForms forms = ContentDetectors::jsonForms(text);
+    require(forms.pretty == pretty.has_value() && forms.minified == minified.has_value());
     if (pretty) {
         // Pretty output is the same document: it minifies to the same text.
         require(minified.has_value());
@@ -54,7 +57,9 @@ void checkDetectors(const QString &text)
         require(date->size() == 25);
     if (const auto date = ContentDetectors::epochDate(text, QTimeZone::utc()))
         require(date->size() == 20 && date->endsWith(u'Z'));
-    if (const auto xml = ContentDetectors::formattedXML(text))
+    const std::optional<QString> xml = ContentDetectors::formattedXML(text);
+    require(ContentDetectors::hasFormattedXML(text) == xml.has_value());
+    if (xml)
         require(ContentDetectors::formattedXML(*xml).has_value());
     (void)ContentDetectors::base64Decoded(text);
     (void)ContentDetectors::jwtPayload(text);

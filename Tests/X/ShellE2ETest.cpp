@@ -331,6 +331,53 @@ TEST_F(ShellE2ETest, HotKeySearchPasteAndClearHistoryFromTheTray)
     EXPECT_EQ(m_quillbox->exitCode(), 0);
 }
 
+// The open panel holds the pointer, so these clicks reach the tray icon only through it.
+TEST_F(ShellE2ETest, ClicksOnTheTrayIconWhileThePanelIsOpen)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    quint32 icon = 0;
+    ASSERT_TRUE(processUntil([&] { return (icon = trayIcon()) != 0; }, 5000));
+    const QPoint centre = XProbe::rootGeometry(icon).center();
+    const auto clickIcon = [&](const char *button) {
+        xdotool({ QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y()),
+            QStringLiteral("click"), QString::fromLatin1(button) });
+    };
+    const auto stillClosed = [&] { return !processUntil([] { return visiblePanel() != 0; }, 1000); };
+
+    // A right click closes the panel and opens the status menu.
+    key(QStringLiteral("shift+super+v"));
+    ASSERT_TRUE(processUntil([] { return visiblePanel() != 0; }, 3000)) << m_log.toStdString();
+    clickIcon("3");
+    ASSERT_TRUE(processUntil([] { return visiblePanel() == 0 && openMenu() != 0; }, 3000));
+    key(QStringLiteral("Escape"));
+    ASSERT_TRUE(processUntil([] { return openMenu() == 0; }, 2000));
+
+    // So does a left click with Super held.
+    key(QStringLiteral("shift+super+v"));
+    ASSERT_TRUE(processUntil([] { return visiblePanel() != 0; }, 3000));
+    xdotool({ QStringLiteral("keydown"), QStringLiteral("super"), QStringLiteral("mousemove"),
+        QString::number(centre.x()), QString::number(centre.y()), QStringLiteral("click"),
+        QStringLiteral("1"), QStringLiteral("keyup"), QStringLiteral("super") });
+    ASSERT_TRUE(processUntil([] { return visiblePanel() == 0 && openMenu() != 0; }, 3000));
+    key(QStringLiteral("Escape"));
+    ASSERT_TRUE(processUntil([] { return openMenu() == 0; }, 2000));
+
+    // A left click closes the panel, and the tray's own handling of that click does not reopen it.
+    key(QStringLiteral("shift+super+v"));
+    ASSERT_TRUE(processUntil([] { return visiblePanel() != 0; }, 3000));
+    clickIcon("1");
+    ASSERT_TRUE(processUntil([] { return visiblePanel() == 0; }, 2000));
+    EXPECT_TRUE(stillClosed());
+    EXPECT_EQ(openMenu(), 0u);
+
+    // The icon toggles as before: a left click opens the panel, the next one closes it.
+    clickIcon("1");
+    ASSERT_TRUE(processUntil([] { return visiblePanel() != 0; }, 3000));
+    clickIcon("1");
+    ASSERT_TRUE(processUntil([] { return visiblePanel() == 0; }, 2000));
+    EXPECT_TRUE(stillClosed());
+}
+
 TEST_F(ShellE2ETest, ShowPanelVariableOpensThePanelSoonAfterTheStartAlsoWhenEmpty)
 {
     QProcessEnvironment extra;
