@@ -9,7 +9,7 @@
 
 namespace {
 
-// The desktop entry spec's locale for localised keys: LC_ALL, else LC_MESSAGES, else LANG.
+// The locale for localised desktop-entry keys: LC_ALL, else LC_MESSAGES, else LANG.
 QString messagesLocale()
 {
     for (const char *name : { "LC_ALL", "LC_MESSAGES", "LANG" }) {

@@ -11,32 +11,113 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
-#include <QImageWriter>
+#include <QSysInfo>
 #include <QThreadPool>
 #include <QtConcurrent>
-#include <cstring>
+#include <algorithm>
+#include <png.h>
 
 namespace {
 
-constexpr int pngQuality = 80;
-
-// The picture without the text chunks it was read with; pixels, colour table, colour space and
-// resolution stay.
-QImage withoutTexts(const QImage &image)
+// How a picture is stored: the QImage format its rows are converted to and the PNG colour type
+// and bit depth they are written as. A filler channel is dropped on the way.
+struct PngLayout
 {
-    if (image.textKeys().isEmpty())
-        return image;
-    QImage bare(image.size(), image.format());
-    if (bare.isNull())
-        return image;
-    bare.setColorTable(image.colorTable());
-    bare.setColorSpace(image.colorSpace());
-    bare.setDotsPerMeterX(image.dotsPerMeterX());
-    bare.setDotsPerMeterY(image.dotsPerMeterY());
-    const auto lineBytes = size_t(qMin(image.bytesPerLine(), bare.bytesPerLine()));
-    for (int y = 0; y < image.height(); ++y)
-        std::memcpy(bare.scanLine(y), image.constScanLine(y), lineBytes);
-    return bare;
+    QImage::Format format;
+    int colorType;
+    int bitDepth;
+    bool filler = false;
+};
+
+// Eight bits per channel, except for the 16-bit formats, which keep their precision; grey stays
+// grey, and alpha is written only for pictures that have it. Palette pictures are written as
+// RGB(A): their pixels are kept, the palette is not.
+PngLayout pngLayout(const QImage &image)
+{
+    switch (image.format()) {
+    case QImage::Format_Grayscale8:
+        return { QImage::Format_Grayscale8, PNG_COLOR_TYPE_GRAY, 8 };
+    case QImage::Format_Grayscale16:
+        return { QImage::Format_Grayscale16, PNG_COLOR_TYPE_GRAY, 16 };
+    case QImage::Format_RGBX64:
+        return { QImage::Format_RGBX64, PNG_COLOR_TYPE_RGB, 16, true };
+    case QImage::Format_RGBA64:
+    case QImage::Format_RGBA64_Premultiplied:
+        return { QImage::Format_RGBA64, PNG_COLOR_TYPE_RGB_ALPHA, 16 };
+    default:
+        break;
+    }
+    if (image.hasAlphaChannel())
+        return { QImage::Format_RGBA8888, PNG_COLOR_TYPE_RGB_ALPHA, 8 };
+    return { QImage::Format_RGB888, PNG_COLOR_TYPE_RGB, 8 };
+}
+
+void appendPngData(png_structp png, png_bytep data, png_size_t size)
+{
+    static_cast<QByteArray *>(png_get_io_ptr(png))
+        ->append(reinterpret_cast<const char *>(data), qsizetype(size));
+}
+
+void flushPngData(png_structp)
+{ }
+
+[[noreturn]] void pngError(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+// A colour profile that libpng finds unfit for the picture is left out, as QImageWriter leaves
+// it out; such warnings need no one's attention.
+void pngWarning(png_structp, png_const_charp)
+{ }
+
+// Writes `rows` (already in `layout.format`) with the colour profile, resolution and offset of
+// `source`. libpng reports errors by a long jump back into this function, so nothing here has a
+// destructor that the jump could skip.
+bool writePng(const QImage &rows, const PngLayout &layout, const QImage &source,
+    const QByteArray &profileName, const QByteArray &profile, QByteArray &out)
+{
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
+    if (!png)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    // An unfit profile and the like become warnings instead of failing the whole picture.
+    png_set_benign_errors(png, 1);
+    png_set_write_fn(png, &out, appendPngData, flushPngData);
+    // One fixed filter instead of libpng's choice per row, which tries all five on every row and
+    // took half of a capture's time: "Up" (the difference to the row above) suits screenshots and
+    // photos alike. At zlib's fastest level (QImageWriter's quality 80 uses it too) a 1080p
+    // screenshot encodes in a third of the time, for a file about 5 % larger; photos come out
+    // smaller.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+    png_set_compression_level(png, 1);
+    png_set_IHDR(png, info, png_uint_32(rows.width()), png_uint_32(rows.height()), layout.bitDepth,
+        layout.colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (!profile.isEmpty()) {
+        png_set_iCCP(png, info, profileName.constData(), PNG_COMPRESSION_TYPE_BASE,
+            reinterpret_cast<png_const_bytep>(profile.constData()), png_uint_32(profile.size()));
+    }
+    if (source.dotsPerMeterX() > 0 || source.dotsPerMeterY() > 0) {
+        png_set_pHYs(png, info, png_uint_32(std::max(source.dotsPerMeterX(), 0)),
+            png_uint_32(std::max(source.dotsPerMeterY(), 0)), PNG_RESOLUTION_METER);
+    }
+    if (!source.offset().isNull())
+        png_set_oFFs(png, info, source.offset().x(), source.offset().y(), PNG_OFFSET_PIXEL);
+    png_write_info(png, info);
+    // PNG stores 16-bit samples big-endian; QImage keeps them in the machine's order.
+    if (layout.bitDepth == 16 && QSysInfo::ByteOrder == QSysInfo::LittleEndian)
+        png_set_swap(png);
+    if (layout.filler)
+        png_set_filler(png, 0, PNG_FILLER_AFTER);
+    for (int y = 0; y < rows.height(); ++y)
+        png_write_row(png, rows.constScanLine(y));
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
 }
 
 } // namespace
@@ -45,14 +126,23 @@ QByteArray ImageBlobs::encodePng(const QImage &image)
 {
     if (image.isNull())
         return {};
+    const PngLayout layout = pngLayout(image);
+    const QImage rows = image.convertToFormat(layout.format);
+    if (rows.isNull())
+        return {};
+    // The colour space goes in as the ICC profile that QImageWriter writes, named by its
+    // description.
+    QByteArray profileName;
+    QByteArray profile;
+    if (image.colorSpace().isValid()) {
+        profile = image.colorSpace().iccProfile();
+        profileName = image.colorSpace().description().toLatin1();
+        if (profileName.isEmpty())
+            profileName = QByteArrayLiteral("Custom");
+    }
     QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    // Qt's PNG writer turns quality into the zlib level: 80 is level 1, which halves the time of
-    // the default level on a screenshot for files a few per cent larger.
-    writer.setQuality(pngQuality);
-    if (!writer.write(withoutTexts(image)))
+    png.reserve(qsizetype(rows.sizeInBytes() / 4) + 1024);
+    if (!writePng(rows, layout, image, profileName, profile, png))
         return {};
     return png;
 }

@@ -232,7 +232,7 @@ struct XmlShape
 
 // Reads the whole document, refusing what formattedXML refuses. With a writer (whose string is
 // `out`) the document is also written out formatted, and refused once that passes
-// xmlOutputLimit; without one it is only read, which takes well under half the time.
+// xmlOutputLimit; without one it is only read, which takes about half the time.
 std::optional<XmlShape> readXml(QStringView document, QXmlStreamWriter *writer, const QString *out)
 {
     QXmlStreamReader reader(document.toString());
@@ -289,7 +289,8 @@ std::optional<XmlShape> readXml(QStringView document, QXmlStreamWriter *writer, 
             for (const QXmlStreamAttribute &attribute : attributes) {
                 // Defaults come from the DTD, not from the document.
                 if (!attribute.isDefault())
-                    writer->writeAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
+                    writer->writeAttribute(
+                        attribute.qualifiedName().toString(), attribute.value().toString());
             }
             elementJustStarted = true;
             break;
@@ -561,8 +562,8 @@ JsonForms jsonForms(QStringView text)
     const std::optional<QStringView> document = jsonText(text);
     if (!document)
         return {};
-    const StrictJson::Rewritable rewritable = StrictJson::rewritable(
-        *document, StrictJson::Root::Any, sizeLimit - bytesAround(text, *document));
+    const StrictJson::Rewritable rewritable
+        = StrictJson::rewritable(*document, StrictJson::Root::Any, sizeLimit - bytesAround(text, *document));
     return { rewritable.pretty, rewritable.compact };
 }
 

@@ -333,7 +333,8 @@ QList<SmartAction> code(const QString &s)
     std::optional<Rewrite> formatted
         = rewrite(s, ContentDetectors::prettyJSON, !atOnce && ContentDetectors::jsonForms(s).pretty);
     if (!formatted)
-        formatted = rewrite(s, ContentDetectors::formattedXML, !atOnce && ContentDetectors::hasFormattedXML(s));
+        formatted
+            = rewrite(s, ContentDetectors::formattedXML, !atOnce && ContentDetectors::hasFormattedXML(s));
     if (formatted) {
         list.append(SmartAction { u"Format"_s,
             [formatted = *formatted] { return result(Kind::Copy, formatted(), u"Formatted · copied"_s); } });

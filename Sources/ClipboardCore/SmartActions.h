@@ -52,9 +52,9 @@ struct SmartAction
 };
 
 // The catalogue: which actions a clip offers, in order, and what each does. Every detector runs
-// while the list is built and `run` keeps its result, except for the JSON and XML rewrites: the
-// list only tests that the document parses and fits the output limit, and `run` writes it (the
-// writing costs several times the test, and most lists are shown without running them).
+// while the list is built and `run` keeps its result, except for the JSON and XML rewrites of long
+// texts: for those the list only tests that the document parses and fits the output limit, and
+// `run` writes it (the writing costs several times the test, and most lists are never run).
 namespace SmartActions {
 
 // The clip's content is used as stored (untrimmed); "Convert to date" shows dates in `timeZone`.

@@ -40,8 +40,9 @@ bool isScalarText(const char *text, std::size_t length)
 
 // Parses one whole document in place (texts are decoded inside `buffer`, which QByteArray keeps
 // NUL-terminated). RapidJSON treats '\0' as the end, so the whole buffer must have been consumed:
-// an embedded NUL must not end the document early. The reader recurses once per nesting level;
-// every handler here refuses to open more than depthLimit levels, which bounds the stack.
+// an embedded NUL must not end the document early. The reader recurses once per nesting level,
+// which is much faster than its iterative mode; every handler here refuses to open more than
+// depthLimit levels, which keeps the stack it needs under 128 KiB.
 template <bool validate, typename Handler> bool parse(QByteArray &buffer, Handler &handler)
 {
     constexpr unsigned flags = rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag
@@ -86,9 +87,11 @@ struct Tree
 class TreeBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TreeBuilder>
 {
 public:
+    // data(), not constData(): a shared buffer is copied before the parse writes into it, and the
+    // offsets must be taken from that copy.
     explicit TreeBuilder(Tree &tree)
         : m_tree(tree)
-        , m_base(tree.buffer.constData())
+        , m_base(tree.buffer.data())
     { }
 
     bool Null() { return leaf(Kind::Null); }
@@ -375,15 +378,16 @@ bool maySurrogateEscape(const QByteArray &utf8)
 
 // What the writer's two layouts take, measured while parsing without building anything. Members
 // that the writer drops as duplicates are counted too, so both sizes are upper bounds, exact when
-// no object has two members. Measuring the scalars is optional: without it only what the layout
-// adds around them is counted, and the caller bounds the rest.
+// no object has two members. Strings are measured exactly only on request: otherwise each counts
+// as the most it can take, six bytes a byte (\u00XX) and its quotes, and the caller may know a
+// tighter bound for them all.
 class Measure : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Measure>
 {
 public:
-    // `scalars`: count the written size of every scalar. `surrogates`: refuse the CESU forms of
-    // isScalarText (always looked for when scalars are counted).
-    Measure(bool scalars, bool surrogates)
-        : m_scalars(scalars)
+    // `exactStrings`: measure every string as written. `surrogates`: refuse the CESU forms of
+    // isScalarText (always looked for when strings are measured).
+    Measure(bool exactStrings, bool surrogates)
+        : m_exactStrings(exactStrings)
         , m_surrogates(surrogates)
     { }
 
@@ -392,16 +396,14 @@ public:
     bool RawNumber(const char *, SizeType length, bool) { return scalar(Kind::Number, length); }
     bool String(const char *text, SizeType length, bool)
     {
-        const std::optional<std::size_t> size = stringSize(text, length);
-        return size && scalar(Kind::String, *size);
+        return string(text, length) && scalar(Kind::String, 0);
     }
     bool Key(const char *text, SizeType length, bool)
     {
-        const std::optional<std::size_t> size = stringSize(text, length);
         // The key and ":"; pretty adds the space after it.
-        m_compact += size.value_or(0) + 1;
+        ++m_compact;
         ++m_prettyExtra;
-        return size.has_value();
+        return string(text, length);
     }
     bool StartObject() { return open(Kind::Object); }
     bool EndObject(SizeType members)
@@ -414,21 +416,25 @@ public:
     bool Default() { return false; }
 
     Kind root() const { return m_root; }
+    // Everything but the strings that were not measured.
     std::uint64_t compactSize() const { return m_compact; }
-    std::uint64_t prettySize() const { return m_compact + m_prettyExtra; }
+    // The most that the strings not measured can take.
+    std::uint64_t stringBound() const { return m_stringBound; }
+    // What pretty printing adds to the compact form.
+    std::uint64_t prettyExtra() const { return m_prettyExtra; }
     // Whether some object may lose members to duplicates (and so the sizes may be too high).
     bool mayDropMembers() const { return m_multipleMembers; }
 
 private:
-    // The written size of a string, 0 when scalars are not counted, or nothing for text that is
-    // not Unicode scalar values.
-    std::optional<std::size_t> stringSize(const char *text, std::size_t length) const
+    bool string(const char *text, std::size_t length)
     {
-        if (m_scalars)
-            return quotedSize(text, length);
-        if (m_surrogates && !isScalarText(text, length))
-            return std::nullopt;
-        return 0;
+        if (m_exactStrings) {
+            const std::optional<std::size_t> size = quotedSize(text, length);
+            m_compact += size.value_or(0);
+            return size.has_value();
+        }
+        m_stringBound += 6 * std::uint64_t(length) + 2;
+        return !m_surrogates || isScalarText(text, length);
     }
 
     // The quoted size as the writer escapes the text, or nothing for text that is not Unicode
@@ -465,8 +471,7 @@ private:
     {
         if (m_depth == 0)
             m_root = kind;
-        if (m_scalars)
-            m_compact += size;
+        m_compact += size;
         return true;
     }
 
@@ -493,11 +498,12 @@ private:
         return true;
     }
 
-    const bool m_scalars;
+    const bool m_exactStrings;
     const bool m_surrogates;
     Kind m_root = Kind::Null;
     int m_depth = 0;
     std::uint64_t m_compact = 0;
+    std::uint64_t m_stringBound = 0;
     std::uint64_t m_prettyExtra = 0;
     bool m_multipleMembers = false;
 };
@@ -539,25 +545,30 @@ Rewritable rewritable(QStringView text, Root root, qsizetype byteLimit)
     std::optional<QByteArray> buffer = utf8Of(text, byteLimit);
     if (!buffer)
         return {};
-    // First without counting the scalars: a string's written form is at most twice what it takes
-    // in the document ("/" becomes "\/"; an escape never grows), and so is the whole compact
-    // text, while pretty printing adds what the measure counts.
-    const std::uint64_t documentBound = 2 * std::uint64_t(buffer->size());
+    // First without measuring the strings. The compact form takes at most twice the document
+    // (a string's written form is at most twice what it takes there: "/" becomes "\/", and an
+    // escape never grows), and pretty printing adds what the measure counts.
     Measure bounds(false, maySurrogateEscape(*buffer));
     if (!parse<false>(*buffer, bounds) || (root == Root::Object && bounds.root() != Kind::Object))
         return {};
     const std::uint64_t limit = std::uint64_t(outputLimit);
-    if (documentBound <= limit && documentBound + bounds.prettySize() <= limit)
-        return { true, true };
+    const std::uint64_t compact
+        = std::min(2 * std::uint64_t(buffer->size()), bounds.compactSize() + bounds.stringBound());
+    const Rewritable fit { compact <= limit, compact + bounds.prettyExtra() <= limit };
+    // Exact already without strings, unless duplicate members were counted.
+    const bool exact = bounds.stringBound() == 0 && !bounds.mayDropMembers();
+    if ((fit.compact && fit.pretty) || exact)
+        return fit;
 
-    // Near the limit: count exactly, then (when duplicate members may have been counted) without
-    // the members the writer drops.
-    Measure exact(true, true);
+    // Near the limit: measure the strings too, then (when duplicate members may have been
+    // counted) count without the members that the writer drops.
+    Measure strings(true, true);
     QByteArray again = text.toUtf8();
-    if (!parse<false>(again, exact))
+    if (!parse<false>(again, strings))
         return {};
-    Rewritable result { exact.compactSize() <= limit, exact.prettySize() <= limit };
-    if ((result.compact && result.pretty) || !exact.mayDropMembers())
+    const Rewritable result { strings.compactSize() <= limit,
+        strings.compactSize() + strings.prettyExtra() <= limit };
+    if ((result.compact && result.pretty) || !strings.mayDropMembers())
         return result;
     const std::optional<Tree> tree = parseTree<false>(text.toUtf8());
     if (!tree)

@@ -31,7 +31,8 @@ inline constexpr qsizetype outputLimit = 8 * 1024 * 1024;
 // strict JSON, its root is not what `root` asks, or a limit is passed. Text that takes more than
 // `byteLimit` bytes in UTF-8 gives nothing too (the parser needs that conversion, so a caller's
 // size test costs nothing here); -1 sets no limit.
-std::optional<QString> rewritten(QStringView text, Layout layout, Root root = Root::Any, qsizetype byteLimit = -1);
+std::optional<QString> rewritten(
+    QStringView text, Layout layout, Root root = Root::Any, qsizetype byteLimit = -1);
 // The same for UTF-8 bytes, which must be well-formed.
 std::optional<QString> rewritten(QByteArray utf8, Layout layout, Root root = Root::Any);
 

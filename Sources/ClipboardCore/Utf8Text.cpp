@@ -34,7 +34,8 @@ qsizetype byteCount(QStringView text)
         const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
         const __m128i high = _mm_and_si128(units, mask800);
         const __m128i below80 = _mm_cmpeq_epi16(_mm_and_si128(units, mask80), zero);
-        return _mm_add_epi16(_mm_add_epi16(below80, _mm_cmpeq_epi16(high, zero)), _mm_cmpeq_epi16(high, surrogate));
+        return _mm_add_epi16(
+            _mm_add_epi16(below80, _mm_cmpeq_epi16(high, zero)), _mm_cmpeq_epi16(high, surrogate));
     };
     while (i + 16 <= size) {
         // Two sums, so that the additions of neighbouring steps do not wait for each other.

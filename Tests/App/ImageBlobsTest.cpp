@@ -2,6 +2,7 @@
 #include "QtPrinters.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -106,6 +107,86 @@ TEST_F(ImageBlobsTest, StoresEveryPictureAsPngNamedByTheHashOfItsBytes)
             files.insert(*path);
     }
     EXPECT_EQ(files.size(), 1);
+}
+
+// The stored PNG decodes to the pixels of the picture in every source format: alpha (straight,
+// whatever the source's premultiplication), 16-bit precision, grey and palettes; and it keeps the
+// colour space, resolution and offset, and nothing else.
+TEST(ImageBlobsEncoding, KeepsPixelsAndPictureProperties)
+{
+    // An odd width, so that rows are not a multiple of any word size, and every kind of alpha.
+    QImage wide(37, 23, QImage::Format_RGBA64);
+    for (int y = 0; y < wide.height(); ++y) {
+        for (int x = 0; x < wide.width(); ++x) {
+            const auto alpha = quint16(y == 0 ? 0 : y == 1 ? 65535 : (x * 1777 + y * 3001) % 65536);
+            wide.setPixelColor(x, y,
+                QColor::fromRgba64(
+                    quint16(x * 1771), quint16(y * 2851), quint16((x * y * 97) % 65536), alpha));
+        }
+    }
+    QImage indexed(37, 23, QImage::Format_Indexed8);
+    indexed.setColorTable({ qRgba(0, 0, 0, 0), qRgba(255, 0, 0, 128), qRgb(10, 200, 30), qRgba(1, 2, 3, 4) });
+    for (int y = 0; y < indexed.height(); ++y) {
+        for (int x = 0; x < indexed.width(); ++x)
+            indexed.setPixel(x, y, uint((x + y) % 4));
+    }
+    QImage opaqueIndexed = indexed;
+    opaqueIndexed.setColorTable({ qRgb(0, 0, 0), qRgb(255, 0, 0), qRgb(10, 200, 30), qRgb(1, 2, 3) });
+
+    const auto as = [](const QImage &image, QImage::Format format) { return image.convertToFormat(format); };
+    const struct
+    {
+        const char *name;
+        QImage source;
+        // The format in which the decoded file must equal the source (converted to it).
+        QImage::Format compareAs;
+        bool alpha;
+    } rows[] = {
+        { "ARGB32", as(wide, QImage::Format_ARGB32), QImage::Format_ARGB32, true },
+        { "Premultiplied", as(wide, QImage::Format_ARGB32_Premultiplied), QImage::Format_ARGB32, true },
+        { "RGB32", as(wide, QImage::Format_RGB32), QImage::Format_RGB32, false },
+        { "RGB888", as(wide, QImage::Format_RGB888), QImage::Format_RGB32, false },
+        { "RGBA64", wide, QImage::Format_RGBA64, true },
+        { "RGBA64Premultiplied", as(wide, QImage::Format_RGBA64_Premultiplied), QImage::Format_RGBA64, true },
+        { "RGBX64", as(wide, QImage::Format_RGBX64), QImage::Format_RGBX64, false },
+        { "Grayscale8", as(wide, QImage::Format_Grayscale8), QImage::Format_Grayscale8, false },
+        { "Grayscale16", as(wide, QImage::Format_Grayscale16), QImage::Format_Grayscale16, false },
+        { "IndexedWithAlpha", indexed, QImage::Format_ARGB32, true },
+        { "Indexed", opaqueIndexed, QImage::Format_RGB32, false },
+        { "Mono", as(as(wide, QImage::Format_RGB32), QImage::Format_Mono), QImage::Format_RGB32, false },
+        { "HalfFloat", as(wide, QImage::Format_RGBA16FPx4), QImage::Format_ARGB32, true },
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QByteArray png = ImageBlobs::encodePng(row.source);
+        ASSERT_FALSE(png.isEmpty());
+        EXPECT_EQ(ImageBlobs::encodePng(row.source), png);
+        const QImage decoded = QImage::fromData(png, "png");
+        ASSERT_FALSE(decoded.isNull());
+        EXPECT_EQ(decoded.hasAlphaChannel(), row.alpha);
+        EXPECT_EQ(as(decoded, row.compareAs), as(row.source, row.compareAs));
+    }
+
+    QImage picture = as(wide, QImage::Format_ARGB32);
+    picture.setColorSpace(QColorSpace::DisplayP3);
+    picture.setDotsPerMeterX(5000);
+    picture.setDotsPerMeterY(6000);
+    picture.setOffset(QPoint(5, -6));
+    picture.setText(QStringLiteral("Comment"), QStringLiteral("taken at home"));
+    const QByteArray png = ImageBlobs::encodePng(picture);
+    const QImage decoded = QImage::fromData(png, "png");
+    EXPECT_EQ(decoded.colorSpace(), QColorSpace(QColorSpace::DisplayP3));
+    EXPECT_EQ(decoded.dotsPerMeterX(), 5000);
+    EXPECT_EQ(decoded.dotsPerMeterY(), 6000);
+    EXPECT_EQ(decoded.offset(), QPoint(5, -6));
+    EXPECT_TRUE(decoded.textKeys().isEmpty());
+    EXPECT_FALSE(
+        png.contains("tEXt") || png.contains("zTXt") || png.contains("iTXt") || png.contains("tIME"));
+    EXPECT_EQ(as(decoded, QImage::Format_ARGB32), as(picture, QImage::Format_ARGB32));
+
+    // No colour space: no profile either.
+    EXPECT_FALSE(ImageBlobs::encodePng(as(wide, QImage::Format_ARGB32)).contains("iCCP"));
+    EXPECT_TRUE(ImageBlobs::encodePng(QImage()).isEmpty());
 }
 
 TEST_F(ImageBlobsTest, KeepsFolderAndFilesPrivate)

@@ -3,10 +3,10 @@
 #include "TextUnits.h"
 #include "Utf8Text.h"
 
+#include <QTextBoundaryFinder>
 #include <QTimeZone>
 #include <QXmlStreamReader>
 #include <functional>
-#include <QTextBoundaryFinder>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -137,7 +137,8 @@ TEST(ContentDetectors, JsonFormsAgreeWithTheDetectors)
         const auto document = [&](qsizetype copies, const QString &last) {
             return u'[' + repeated(element + u',', copies) + u'"' + last + u"\"]"_s;
         };
-        const auto prettySize = [](const QString &json) { return ContentDetectors::prettyJSON(json)->toUtf8().size(); };
+        const auto prettySize
+            = [](const QString &json) { return ContentDetectors::prettyJSON(json)->toUtf8().size(); };
         const qsizetype one = prettySize(document(1, QString()));
         const qsizetype step = prettySize(document(2, QString())) - one;
         const qsizetype copies = 1 + (size - one) / step;
@@ -178,7 +179,8 @@ TEST(ContentDetectors, JsonFormsAgreeWithTheDetectors)
         // Counted with its first member the object is far over the limit; written, it is small.
         { "DroppedDuplicateMember", u"{\"a\":"_s + arrayOf(deep, 200) + u",\"a\":0}"_s, true },
         { "KeptDuplicateMember", u"{\"a\":0,\"a\":"_s + arrayOf(deep, 200) + u"}"_s, false },
-        { "SurrogateEscapeNearTheLimit", u"{\"a\":"_s + arrayOf(deep, 200) + u",\"a\":\"\\udfff\"}"_s, false },
+        { "SurrogateEscapeNearTheLimit", u"{\"a\":"_s + arrayOf(deep, 200) + u",\"a\":\"\\udfff\"}"_s,
+            false },
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);

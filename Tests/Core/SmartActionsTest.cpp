@@ -1,5 +1,6 @@
 #include "SmartActions.h"
 #include "ClipItem.h"
+#include "ContentDetectors.h"
 #include "QtPrinters.h"
 #include "SmartActionSymbols.h"
 #include "TextUnits.h"
@@ -191,7 +192,8 @@ TEST(SmartActions, ExcerptOfLongTexts)
         { "Prose", u"The quick brown fox jumps over the lazy dog. "_s.repeated(2000) },
         { "SpaceBeforeText", QString(5000, u' ') + u"word "_s.repeated(40) },
         { "SpaceRunsAtEveryWindow", (QString(250, u'\n') + u"ab"_s).repeated(100) },
-        { "FewCharactersThenSpace", u"a b"_s + QString(300, u'\t') + u"c d e f g h i j k l m n o p q r s t u v"_s },
+        { "FewCharactersThenSpace",
+            u"a b"_s + QString(300, u'\t') + u"c d e f g h i j k l m n o p q r s t u v"_s },
         { "ExactlyThirtyThenSpace", QString(30, u'x') + QString(1000, u' ') },
         { "ThirtyOneFarApart", QString(30, u'x') + QString(1000, u' ') + u'y' },
         { "Families", (family + u' ').repeated(300) },
@@ -213,8 +215,42 @@ TEST(SmartActions, ExcerptOfLongTexts)
         const QString collapsed = run(decode.effect.payload, u"Clean whitespace"_s).effect.payload;
         const QStringView head = TextUnits::leftCharacters(collapsed, 30);
         EXPECT_EQ(decode.toast,
-            u"Decoded "_s + quoted(head.toString() + (head.size() < collapsed.size() ? u"\u2026"_s : QString())));
+            u"Decoded "_s
+                + quoted(head.toString() + (head.size() < collapsed.size() ? u"\u2026"_s : QString())));
     }
+}
+
+// Long documents are only tested while the list is built and rewritten when the action runs; the
+// results are the detectors' all the same.
+TEST(SmartActions, LongDocumentsAreRewrittenWhenRun)
+{
+    const QString json = u"{\"list\":["_s + u"{\"b\":\"x/y\",\"a\":[1,2]},"_s.repeated(400) + u"0]}"_s;
+    const QString xml
+        = u"<list>"_s + u"<item id=\"1\"><name>a &amp; b</name></item>"_s.repeated(200) + u"</list>"_s;
+    ASSERT_GT(json.size(), 4096);
+    ASSERT_GT(xml.size(), 4096);
+
+    const QList<SmartAction> text = actionsOf(ClipType::Text, json);
+    ASSERT_EQ(
+        labels(text), (QStringList { u"Pretty-print JSON"_s, u"Minify JSON"_s, u"Clean whitespace"_s }));
+    const QString minified = *ContentDetectors::minifiedJSON(json);
+    EXPECT_EQ(text[0].run(),
+        (SmartActionResult { { Kind::Copy, *ContentDetectors::prettyJSON(json) }, u"Copied pretty JSON"_s }));
+    EXPECT_EQ(text[1].run(),
+        (SmartActionResult {
+            { Kind::Copy, minified }, u"Minified · %1 → %2 chars"_s.arg(json.size()).arg(minified.size()) }));
+
+    for (const QString &document : { json, xml }) {
+        const QList<SmartAction> code = actionsOf(ClipType::Code, document);
+        ASSERT_EQ(labels(code).first(), u"Format"_s);
+        const std::optional<QString> formatted = document == json ? ContentDetectors::prettyJSON(document)
+                                                                  : ContentDetectors::formattedXML(document);
+        EXPECT_EQ(code[0].run(), (SmartActionResult { { Kind::Copy, *formatted }, u"Formatted · copied"_s }));
+    }
+    // Long documents that do not parse offer no rewrite.
+    EXPECT_EQ(labels(actionsOf(ClipType::Code, xml.chopped(1))).first(), u"Copy fenced code"_s);
+    EXPECT_EQ(labels(actionsOf(ClipType::Code, json + u']')).first(), u"Copy fenced code"_s);
+    EXPECT_EQ(labels(actionsOf(ClipType::Text, json + u']')), (QStringList { u"Clean whitespace"_s }));
 }
 
 TEST(SmartActions, MinifyCountsCharacters)
