@@ -118,6 +118,16 @@ BENCHMARK_CAPTURE(buildOnly, GuardCodeXml, clip(ClipType::Code, guardXml()))->Un
 BENCHMARK_CAPTURE(buildAndRun, GuardCodeXml, clip(ClipType::Code, guardXml()))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(buildAndRun, GuardCodeJson, clip(ClipType::Code, guardJson()))
     ->Unit(benchmark::kMicrosecond);
+// The list alone for the other texts at the guard (what the panel pays when it shows the clip).
+BENCHMARK_CAPTURE(buildOnly, GuardTextProse, clip(ClipType::Text, guardProse()))
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(buildOnly, GuardTextNonAscii, clip(ClipType::Text, guardNonAscii()))
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(buildOnly, GuardTextBase64, clip(ClipType::Text, guardBase64()))
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(buildOnly, GuardTextPercent, clip(ClipType::Text, guardPercent()))
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(buildOnly, GuardCodeJson, clip(ClipType::Code, guardJson()))->Unit(benchmark::kMicrosecond);
 // Far beyond the guard: only the unguarded detectors and the run functions see it.
 BENCHMARK_CAPTURE(buildOnly, HugeText, clip(ClipType::Text, QString(20'000'000, u'a')))
     ->Unit(benchmark::kMicrosecond);

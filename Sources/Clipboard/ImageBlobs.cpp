@@ -131,12 +131,12 @@ QByteArray ImageBlobs::encodePng(const QImage &image)
     if (rows.isNull())
         return {};
     // The colour space goes in as the ICC profile that QImageWriter writes, named by its
-    // description.
+    // description (libpng refuses a name of spaces only, and the whole picture with it).
     QByteArray profileName;
     QByteArray profile;
     if (image.colorSpace().isValid()) {
         profile = image.colorSpace().iccProfile();
-        profileName = image.colorSpace().description().toLatin1();
+        profileName = image.colorSpace().description().trimmed().toLatin1();
         if (profileName.isEmpty())
             profileName = QByteArrayLiteral("Custom");
     }

@@ -24,7 +24,9 @@ std::optional<QString> write(const QByteArray &data, const QString &folder);
 // The same for a picture already decoded.
 std::optional<QString> write(const QImage &image, const QString &folder);
 
-// The PNG encoding stored for a picture: no metadata texts, so the bytes depend on the pixels.
+// The PNG encoding stored for a picture: its pixels (16 bits a channel when it has them, grey as
+// grey, alpha only when it has some), colour profile, resolution and offset, and no texts or
+// dates, so the same picture always gives the same bytes.
 QByteArray encodePng(const QImage &image);
 // The name stem of a picture file: the SHA-256 of its PNG bytes in 64 lower-case hex digits.
 QString filename(const QByteArray &png);

@@ -184,6 +184,17 @@ TEST(ImageBlobsEncoding, KeepsPixelsAndPictureProperties)
         png.contains("tEXt") || png.contains("zTXt") || png.contains("iTXt") || png.contains("tIME"));
     EXPECT_EQ(as(decoded, QImage::Format_ARGB32), as(picture, QImage::Format_ARGB32));
 
+    // Profile names that libpng would refuse or cut do not cost the picture its profile.
+    for (const QString &name : { QString(100, u'x'), QStringLiteral("   ") }) {
+        QColorSpace named(QColorSpace::DisplayP3);
+        named.setDescription(name);
+        QImage described = as(wide, QImage::Format_RGB32);
+        described.setColorSpace(named);
+        const QImage back = QImage::fromData(ImageBlobs::encodePng(described), "png");
+        ASSERT_FALSE(back.isNull());
+        EXPECT_TRUE(back.colorSpace().isValid());
+    }
+
     // No colour space: no profile either.
     EXPECT_FALSE(ImageBlobs::encodePng(as(wide, QImage::Format_ARGB32)).contains("iCCP"));
     EXPECT_TRUE(ImageBlobs::encodePng(QImage()).isEmpty());
