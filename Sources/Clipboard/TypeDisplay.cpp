@@ -5,7 +5,6 @@
 #include "TextUnits.h"
 
 #include <QStringList>
-#include <QTextBoundaryFinder>
 
 namespace {
 
@@ -27,18 +26,17 @@ QString firstLine(const QString &text, qsizetype limit)
 {
     if (text.isEmpty())
         return text;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     qsizetype start = 0;
     qsizetype count = 0;
-    while (count < limit) {
-        const qsizetype end = finder.toNextBoundary();
-        if (end == -1)
-            break;
-        if (end - start == 1 && text.at(start) == QLatin1Char('\n'))
-            return text.first(start);
-        start = end;
+    TextUnits::forEachCharacter(text, [&](QStringView character) {
+        if (count == limit)
+            return false;
+        if (character == u"\n")
+            return false;
+        start += character.size();
         ++count;
-    }
+        return true;
+    });
     return text.first(start);
 }
 

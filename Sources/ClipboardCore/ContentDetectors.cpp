@@ -6,7 +6,6 @@
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QTextBoundaryFinder>
 #include <QTimeZone>
 #include <QUrl>
 #include <QXmlStreamReader>
@@ -63,41 +62,13 @@ qsizetype bytesAround(QStringView text, QStringView trimmed)
         + Utf8Text::byteCount(text.sliced(before + trimmed.size()));
 }
 
-char32_t firstCodePoint(QStringView character)
-{
-    if (character.size() >= 2 && character[0].isHighSurrogate() && character[1].isLowSurrogate())
-        return QChar::surrogateToUcs4(character[0], character[1]);
-    return character[0].unicode();
-}
 
 bool isLetterOrNumber(QStringView character)
 {
-    const char32_t c = firstCodePoint(character);
+    const char32_t c = TextUnits::firstCodePoint(character);
     return TextUnits::isAlphabetic(c) || TextUnits::hasNumericValue(c);
 }
 
-// Calls `visit` with each user-perceived character of `text` until it returns false.
-template <typename Visit> void forEachCharacter(QStringView text, Visit visit)
-{
-    if (text.isEmpty())
-        return;
-    if (TextUnits::isSimple(text)) {
-        for (qsizetype i = 0; i < text.size();) {
-            const qsizetype length = text.sliced(i).startsWith(u"\r\n") ? 2 : 1;
-            if (!visit(text.sliced(i, length)))
-                return;
-            i += length;
-        }
-        return;
-    }
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
-    qsizetype start = 0;
-    for (qsizetype end = finder.toNextBoundary(); end != -1; end = finder.toNextBoundary()) {
-        if (!visit(text.sliced(start, end - start)))
-            return;
-        start = end;
-    }
-}
 
 int hexValue(char c)
 {
@@ -505,8 +476,8 @@ std::optional<QString> slug(QStringView text)
     if (trimmed.contains(u'\n'))
         return std::nullopt;
     bool hasLetter = false;
-    forEachCharacter(trimmed, [&](QStringView character) {
-        hasLetter = TextUnits::isAlphabetic(firstCodePoint(character));
+    TextUnits::forEachCharacter(trimmed, [&](QStringView character) {
+        hasLetter = TextUnits::isAlphabetic(TextUnits::firstCodePoint(character));
         return !hasLetter;
     });
     if (!hasLetter)
@@ -538,7 +509,7 @@ std::optional<QString> slug(QStringView text)
 
     QString result;
     result.reserve(lower.size());
-    forEachCharacter(lower, [&](QStringView character) {
+    TextUnits::forEachCharacter(lower, [&](QStringView character) {
         if (isLetterOrNumber(character))
             result += character;
         else if (!result.endsWith(u'-'))

@@ -7,7 +7,6 @@
 #include "Utf8Text.h"
 
 #include <QRegularExpression>
-#include <QTextBoundaryFinder>
 #include <QTimeZone>
 #include <QUrl>
 #include <algorithm>
@@ -58,23 +57,17 @@ QString collapseWhitespace(QStringView text)
     QString result;
     result.reserve(text.size());
     bool pendingSpace = false;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
-    qsizetype start = 0;
-    for (qsizetype end = finder.toNextBoundary(); end != -1; end = finder.toNextBoundary()) {
-        const QStringView character = text.sliced(start, end - start);
-        start = end;
-        char32_t first = character[0].unicode();
-        if (character.size() > 1 && character[0].isHighSurrogate() && character[1].isLowSurrogate())
-            first = QChar::surrogateToUcs4(character[0], character[1]);
-        if (TextUnits::isWhiteSpace(first)) {
+    TextUnits::forEachCharacter(text, [&](QStringView character) {
+        if (TextUnits::isWhiteSpace(TextUnits::firstCodePoint(character))) {
             pendingSpace = !result.isEmpty();
-            continue;
+            return true;
         }
         if (pendingSpace)
             result += u' ';
         pendingSpace = false;
         result += character;
-    }
+        return true;
+    });
     return result;
 }
 

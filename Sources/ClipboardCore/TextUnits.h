@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <QTextBoundaryFinder>
 #include <vector>
 
 // Text measured in user-perceived characters (extended grapheme clusters), the unit in which
@@ -23,8 +24,42 @@ QString truncated(QStringView text, qsizetype count);
 
 // Trimming removes, at both ends, Unicode Zs, Zl, Zp, U+0009–U+000D and U+0085
 // (exactly QChar::isSpace, so QString::trimmed does it).
-inline QString trimmed(const QString &text) { return text.trimmed(); }
+inline QString trimmed(const QString &text)
+{
+    return text.trimmed();
+}
 bool isBlank(QStringView text);
+
+// The first code point of a user-perceived character.
+inline char32_t firstCodePoint(QStringView character)
+{
+    if (character.size() >= 2 && character[0].isHighSurrogate() && character[1].isLowSurrogate())
+        return QChar::surrogateToUcs4(character[0], character[1]);
+    return character[0].unicode();
+}
+
+// Calls `visit` with each user-perceived character of `text` until it returns false.
+template <typename Visit> void forEachCharacter(QStringView text, Visit visit)
+{
+    if (text.isEmpty())
+        return;
+    if (isSimple(text)) {
+        for (qsizetype i = 0; i < text.size();) {
+            const qsizetype length = text.sliced(i).startsWith(u"\r\n") ? 2 : 1;
+            if (!visit(text.sliced(i, length)))
+                return;
+            i += length;
+        }
+        return;
+    }
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
+    qsizetype start = 0;
+    for (qsizetype end = finder.toNextBoundary(); end != -1; end = finder.toNextBoundary()) {
+        if (!visit(text.sliced(start, end - start)))
+            return;
+        start = end;
+    }
+}
 
 // Properties of the first code point of a user-perceived character, through ICU.
 bool isAlphabetic(char32_t codePoint);

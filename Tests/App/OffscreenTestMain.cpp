@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QFont>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -6,7 +7,7 @@
 // Application-layer tests that need a display but no X11 behaviour run on the offscreen platform,
 // with Qt Quick's software renderer so that rendered pixels are the same on every machine; XDG
 // folders of their own, and no session bus (the reduce-motion setting is then read from kdeglobals
-// only).
+// only). A binary that compares rendered text defines QUILLBOX_TEST_FONT to pin one font family.
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -22,6 +23,9 @@ int main(int argc, char **argv)
     qputenv("XDG_CONFIG_DIRS", xdg.filePath(QStringLiteral("config-dirs")).toLocal8Bit());
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QApplication app(argc, argv);
+#ifdef QUILLBOX_TEST_FONT
+    QApplication::setFont(QFont(QStringLiteral(QUILLBOX_TEST_FONT)));
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
