@@ -19,7 +19,6 @@
 #include <QUuid>
 #include <QVariantList>
 #include <QVariantMap>
-#include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <map>
 #include <optional>
@@ -42,8 +41,6 @@ class JSONHistoryStore;
 class HistoryViewModel final : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("Created by the composition root")
     // The rows; owned by the view model.
     Q_PROPERTY(ClipListModel *rows READ rows CONSTANT)
     Q_PROPERTY(int itemCount READ itemCount NOTIFY itemsChanged)

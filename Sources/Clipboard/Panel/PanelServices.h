@@ -11,14 +11,10 @@
 #include <optional>
 
 class HistoryViewModel;
-class PasteService;
-class SmartActionRunner;
-class SystemClipboard;
-class ToastPresenter;
 
 // Everything the history panel's view model asks of the world outside it, one function each, so
 // that tests can record or replace any of them. The file, clock and catalogue functions default
-// to the real ones; the desktop ones (clipboard, toast, paste, runner) are bound by desktop().
+// to the real ones; the desktop ones (clipboard, toast, paste, runner) are bound by the composition root.
 // A function left empty is skipped.
 struct PanelServices
 {
@@ -41,11 +37,6 @@ struct PanelServices
     std::function<std::optional<QByteArray>(const QString &path)> readFile = &defaultReadFile;
     // Deletes the picture files of the clips that left the history.
     std::function<void(const QList<ClipItem> &clips)> releasePictures = &defaultReleasePictures;
-
-    // The desktop's implementations; the objects must outlive the view model's use of them
-    // (a destroyed one is skipped).
-    static PanelServices desktop(
-        SystemClipboard *clipboard, ToastPresenter *toasts, PasteService *paste, SmartActionRunner *runner);
 
     static bool defaultFileExists(const QString &path);
     static std::optional<QByteArray> defaultReadFile(const QString &path);

@@ -1,6 +1,7 @@
 #include "FloatingPanel.h"
 
 #include "Theme.h"
+#include "X11Windows.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -9,10 +10,6 @@
 #include <QScreen>
 #include <QSurfaceFormat>
 #include <algorithm>
-#include <cstdlib>
-#include <memory>
-
-#include <xcb/xcb.h>
 
 using namespace Qt::StringLiterals;
 
@@ -22,14 +19,6 @@ namespace {
 // retry briefly.
 constexpr int grabRetryMs = 5;
 constexpr int grabAttempts = 40;
-
-xcb_connection_t *applicationConnection()
-{
-    if (!qGuiApp)
-        return nullptr;
-    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
 
 }
 
@@ -96,20 +85,7 @@ void FloatingPanel::present(const QRect &frame, const std::function<void()> &wil
 
 bool FloatingPanel::isCompositing()
 {
-    xcb_connection_t *connection = applicationConnection();
-    if (!connection)
-        return false;
-    const QByteArray name = "_NET_WM_CM_S0";
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-        xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, false, uint16_t(name.size()), name.constData()), nullptr),
-        &std::free);
-    if (!atom)
-        return false;
-    std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
-        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom), nullptr),
-        &std::free);
-    return owner && owner->owner != XCB_NONE;
+    return X11Windows().hasCompositingManager();
 }
 
 void FloatingPanel::takeGrabs()

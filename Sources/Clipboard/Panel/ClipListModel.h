@@ -4,7 +4,6 @@
 
 #include <QAbstractListModel>
 #include <QList>
-#include <QtQml/qqmlregistration.h>
 #include <functional>
 
 // The panel's rows (the view model's visible clips) as a list model for QML. New lists are
@@ -14,8 +13,6 @@
 class ClipListModel final : public QAbstractListModel
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("Created by HistoryViewModel")
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:

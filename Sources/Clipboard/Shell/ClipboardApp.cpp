@@ -14,6 +14,7 @@
 #include "QuillboxQml.h"
 #include "SmartActionRunner.h"
 #include "StatusItemController.h"
+#include "SystemClipboard.h"
 #include "ToastPresenter.h"
 
 #include <QCoreApplication>
@@ -34,6 +35,44 @@ constexpr qsizetype historyCap = 500;
 constexpr auto saveDelay = 1000ms;
 // CLIPBOARD_SHOW_PANEL opens the panel this long after the start.
 constexpr auto showPanelDelay = 400ms;
+
+// The view model's desktop services; the objects must outlive the view model's use of them (a
+// destroyed one is skipped).
+PanelServices desktopServices(
+    SystemClipboard *clipboard, ToastPresenter *toasts, PasteService *paste, SmartActionRunner *runner)
+{
+    PanelServices services;
+    const QPointer<SystemClipboard> weakClipboard(clipboard);
+    const QPointer<ToastPresenter> weakToasts(toasts);
+    const QPointer<PasteService> weakPaste(paste);
+    const QPointer<SmartActionRunner> weakRunner(runner);
+    services.writeText = [weakClipboard](const QString &text) {
+        if (weakClipboard)
+            weakClipboard->writeText(text);
+    };
+    services.writeFile = [weakClipboard](const QString &path) {
+        if (weakClipboard)
+            weakClipboard->writeFile(path);
+    };
+    services.writePng = [weakClipboard](const QByteArray &png) {
+        if (weakClipboard)
+            weakClipboard->writePng(png);
+    };
+    services.showToast = [weakToasts](const QString &text) {
+        if (weakToasts)
+            weakToasts->show(text);
+    };
+    services.pasteAfterClose = [weakPaste](const QString &snippet) {
+        if (weakPaste)
+            weakPaste->pasteAfterClose(snippet);
+    };
+    services.performEffect = [weakRunner](const SmartActionEffect &effect, HistoryViewModel &viewModel) {
+        if (weakRunner)
+            weakRunner->perform(effect, viewModel);
+    };
+    return services;
+}
+
 }
 
 QString ClipboardApp::supportFolder()
@@ -69,7 +108,7 @@ ClipboardApp::ClipboardApp(QObject *parent)
     m_runner = std::make_unique<SmartActionRunner>(
         [clipboard = &m_clipboard](const QString &text) { clipboard->writeText(text); });
     m_viewModel = std::make_unique<HistoryViewModel>(
-        *m_store, PanelServices::desktop(&m_clipboard, m_toasts.get(), m_paste.get(), m_runner.get()));
+        *m_store, desktopServices(&m_clipboard, m_toasts.get(), m_paste.get(), m_runner.get()));
 
     m_watcher = std::make_unique<PasteboardWatcher>(m_clipboard, *m_store, imagesDir, m_frontmostApp);
     // After a history that could not be read, every picture file would look orphaned.

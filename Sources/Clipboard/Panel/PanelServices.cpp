@@ -1,0 +1,28 @@
+#include "PanelServices.h"
+
+#include "ImageBlobs.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+bool PanelServices::defaultFileExists(const QString &path)
+{
+    // Follows symbolic links, so a dangling link counts as gone.
+    return !path.isEmpty() && QFileInfo::exists(path);
+}
+
+std::optional<QByteArray> PanelServices::defaultReadFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
+void PanelServices::defaultReleasePictures(const QList<ClipItem> &clips)
+{
+    ImageBlobs::release(clips);
+}
