@@ -7,7 +7,6 @@
 #include "TypeSymbols.h"
 
 #include <QCoreApplication>
-#include <QLocale>
 
 using namespace Qt::StringLiterals;
 
@@ -25,7 +24,7 @@ QString ageLabel(double createdAt, double now)
 
 QString count(qint64 n)
 {
-    return QLocale().toString(n);
+    return QString::number(n);
 }
 
 QString itemCount(qint64 n)

@@ -16,7 +16,7 @@ namespace PanelDisplay {
 // ago", "3h ago", "yesterday", "4d ago". Both in seconds since 2001.
 QString ageLabel(double createdAt, double now);
 
-// A count as the current locale writes integers (digit grouping included).
+// A count as a plain decimal integer ("1234", no digit grouping in any locale).
 QString count(qint64 n);
 // The footer's "0 items", "1 item", "2 items".
 QString itemCount(qint64 n);

@@ -302,11 +302,14 @@ TEST(PanelDisplay, CountsAndSpokenChipLabels)
     EXPECT_EQ(PanelDisplay::itemCount(0), u"0 items"_s);
     EXPECT_EQ(PanelDisplay::itemCount(1), u"1 item"_s);
     EXPECT_EQ(PanelDisplay::itemCount(2), u"2 items"_s);
-    EXPECT_EQ(PanelDisplay::itemCount(1234), u"1,234 items"_s);
-    EXPECT_EQ(PanelDisplay::count(1234), u"1,234"_s);
+    // Plain decimal integers: no digit grouping, whatever the locale groups by.
+    EXPECT_EQ(PanelDisplay::itemCount(1234), u"1234 items"_s);
+    EXPECT_EQ(PanelDisplay::count(1234), u"1234"_s);
     EXPECT_EQ(PanelDisplay::chipAccessibilityLabel(u"Links"_s, 1), u"Links, 1 items"_s);
+    EXPECT_EQ(PanelDisplay::chipAccessibilityLabel(u"Text"_s, 1234), u"Text, 1234 items"_s);
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    EXPECT_EQ(PanelDisplay::count(1234), u"1.234"_s);
+    EXPECT_EQ(PanelDisplay::count(1234), u"1234"_s);
+    EXPECT_EQ(PanelDisplay::itemCount(12345), u"12345 items"_s);
     QLocale::setDefault(before);
 }
 
