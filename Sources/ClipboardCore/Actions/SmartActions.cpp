@@ -3,12 +3,12 @@
 #include "ClipItem.h"
 #include "ColorMath.h"
 #include "ContentDetectors.h"
+#include "LinkHost.h"
 #include "TextUnits.h"
 #include "Utf8Text.h"
 
 #include <QRegularExpression>
 #include <QTimeZone>
-#include <QUrl>
 #include <algorithm>
 #include <array>
 
@@ -148,31 +148,6 @@ QString lastPathComponent(QStringView path)
     return path.sliced(path.lastIndexOf(u'/') + 1).toString();
 }
 
-// The host as written in the link (QUrl::host() lower-cases it and decodes IDNA), or the whole
-// link when it does not parse or has no host.
-QString domain(const QString &link)
-{
-    const QUrl url(link, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty())
-        return link;
-    const qsizetype slashes = link.indexOf("//"_L1);
-    if (slashes != -1) {
-        const qsizetype start = slashes + 2;
-        qsizetype end = start;
-        while (end < link.size() && link[end] != u'/' && link[end] != u'?' && link[end] != u'#')
-            ++end;
-        QStringView host = QStringView(link).sliced(start, end - start);
-        host = host.sliced(host.lastIndexOf(u'@') + 1);
-        if (host.startsWith(u'['))
-            host = host.sliced(1, std::max<qsizetype>(host.indexOf(u']') - 1, 0));
-        else if (const qsizetype colon = host.indexOf(u':'); colon != -1)
-            host = host.first(colon);
-        if (!host.isEmpty() && !host.contains(u'%'))
-            return host.toString();
-    }
-    return url.host();
-}
-
 QString minifiedToast(QStringView input, QStringView output)
 {
     return u"Minified · "_s + QString::number(TextUnits::characterCount(input)) + u" → "_s
@@ -265,7 +240,7 @@ QList<SmartAction> link(const QString &content)
     // link clip, but untrimmed it parses as no URL: "Open link" and "Copy as Markdown" would
     // confirm and then do nothing, and the domain would be the whole text.
     const QString s = content.trimmed();
-    const QString d = domain(s);
+    const QString d = LinkHost::asWritten(s);
     QList<SmartAction> list;
     if (const auto stripped = ContentDetectors::strippedTrackers(s))
         list.append(copyAction(u"Strip trackers"_s, *stripped, u"Removed tracking params"_s));

@@ -1,9 +1,9 @@
 #include "ClipItem.h"
 
+#include "LinkHost.h"
 #include "TextUnits.h"
 
 #include <QJsonValue>
-#include <QUrl>
 
 bool canonicallyEqual(const QString &a, const QString &b)
 {
@@ -45,11 +45,9 @@ QString ClipItem::snippet() const
         base.replace(QLatin1String("\r\n"), QLatin1String(" "));
         base.replace(QLatin1Char('\n'), QLatin1Char(' '));
         break;
-    case ClipType::Link: {
-        const QUrl url(content, QUrl::TolerantMode);
-        base = url.isValid() && !url.host().isEmpty() ? url.host() : content;
+    case ClipType::Link:
+        base = LinkHost::asWritten(content);
         break;
-    }
     case ClipType::Image:
         base = QStringLiteral("image");
         break;
