@@ -152,13 +152,42 @@ QString ImageBlobs::filename(const QByteArray &png)
     return QString::fromLatin1(QCryptographicHash::hash(png, QCryptographicHash::Sha256).toHex());
 }
 
-std::optional<QString> ImageBlobs::write(const QByteArray &data, const QString &folder)
+void ImageBlobs::raiseDecodeLimit()
 {
+    // Once: the limit is one number for the whole process, read by every decoding thread.
+    static const bool raised = [] {
+        QImageReader::setAllocationLimit(decodeLimitMiB);
+        return true;
+    }();
+    Q_UNUSED(raised);
+}
+
+QImage ImageBlobs::decode(const QByteArray &data)
+{
+    raiseDecodeLimit();
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    const QImage image = reader.read();
+    // The header tells the size and the format decoded into (taken as 32 bits a pixel when it
+    // names none); the rows are counted as QImage lays them out, as Qt's own limit counts them.
+    const QSize size = reader.size();
+    if (size.isValid()) {
+        const QImage::Format format = reader.imageFormat();
+        const qint64 bits = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
+        const qint64 bytesPerLine = (size.width() * bits + 31) / 32 * 4;
+        if (bytesPerLine * size.height() > qint64(decodeLimitMiB) << 20) {
+            qWarning("Picture of %d x %d pixels not captured: it would take more than %d MiB to decode",
+                size.width(), size.height(), decodeLimitMiB);
+            return QImage();
+        }
+    }
+    return reader.read();
+}
+
+std::optional<QString> ImageBlobs::write(const QByteArray &data, const QString &folder)
+{
+    const QImage image = decode(data);
     if (image.isNull())
         return std::nullopt;
     return write(image, folder);

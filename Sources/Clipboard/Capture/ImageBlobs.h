@@ -17,9 +17,20 @@ class QImage;
 // written. Everything here may run off the main thread.
 namespace ImageBlobs {
 
-// Decodes the picture (PNG, TIFF or any format Qt reads), re-encodes it as PNG and stores it;
-// returns the file's absolute path, or none when the data cannot be decoded or the file cannot be
-// written. An existing file of the same name is reused without writing.
+// The most decoded picture data read here, in MiB: a 16384 × 16384 RGBA picture, as large as a
+// desktop's picture gets (Qt stops at 128 MiB by default, below one 8000 × 6000 screenshot).
+inline constexpr int decodeLimitMiB = 1024;
+// Sets Qt's process-wide decoding limit to decodeLimitMiB, so that the thumbnails and the editor
+// read every picture that was captured. The composition root calls it before any picture is read;
+// decode() makes sure of it too.
+void raiseDecodeLimit();
+// Decodes picture data of any format Qt reads. A picture above decodeLimitMiB is skipped, with a
+// log line; data that does not decode gives a null image without one.
+QImage decode(const QByteArray &data);
+
+// Decodes the picture (as decode()), re-encodes it as PNG and stores it; returns the file's
+// absolute path, or none when the data cannot be decoded or the file cannot be written. An
+// existing file of the same name is reused without writing.
 std::optional<QString> write(const QByteArray &data, const QString &folder);
 // The same for a picture already decoded.
 std::optional<QString> write(const QImage &image, const QString &folder);

@@ -86,6 +86,8 @@ ClipboardApp::ClipboardApp(QObject *parent)
     , m_frontmostApp(X11Windows(), m_desktopEntries)
 {
     Q_ASSERT(QThread::currentThread() == qApp->thread());
+    // Before any thread reads a picture: captures, thumbnails and the editor read large ones too.
+    ImageBlobs::raiseDecodeLimit();
     // The views' application icons come from the same scan of the desktop entries.
     IconCache::shared().setLookup(IconCache::lookupIn(m_desktopEntries));
     const QDir support(supportFolder());

@@ -4,11 +4,13 @@
 #include <QBuffer>
 #include <QColorSpace>
 #include <QCryptographicHash>
+#include <QDataStream>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QSet>
 #include <QTemporaryDir>
@@ -60,6 +62,46 @@ void touch(const QString &path, qint64 secondsAgo)
     file.write("x");
     file.flush();
     file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-secondsAgo), QFileDevice::FileModificationTime);
+}
+
+QStringList g_warnings;
+
+void recordWarning(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtWarningMsg)
+        g_warnings.append(message);
+}
+
+quint32 crc32(const QByteArray &bytes)
+{
+    quint32 crc = 0xffffffffu;
+    for (const char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+QByteArray pngChunk(const QByteArray &type, const QByteArray &data)
+{
+    QByteArray chunk;
+    QDataStream out(&chunk, QIODevice::WriteOnly);
+    out << quint32(data.size());
+    out.writeRawData(type.constData(), 4);
+    out.writeRawData(data.constData(), int(data.size()));
+    out << crc32(type + data);
+    return chunk;
+}
+
+// A PNG file whose header announces an 8-bit RGBA picture of that size; its pixel data is junk.
+QByteArray pngHeaderOnly(quint32 width, quint32 height)
+{
+    QByteArray header;
+    QDataStream out(&header, QIODevice::WriteOnly);
+    out << width << height << quint8(8) << quint8(6) << quint8(0) << quint8(0) << quint8(0);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", "junk")
+        + pngChunk("IEND", {});
 }
 
 class ImageBlobsTest : public ::testing::Test
@@ -198,6 +240,37 @@ TEST(ImageBlobsEncoding, KeepsPixelsAndPictureProperties)
     // No colour space: no profile either.
     EXPECT_FALSE(ImageBlobs::encodePng(as(wide, QImage::Format_ARGB32)).contains("iCCP"));
     EXPECT_TRUE(ImageBlobs::encodePng(QImage()).isEmpty());
+}
+
+// Qt alone decodes at most 128 MiB, less than one 8000 × 6000 screenshot; a capture reads up to
+// a 16384 × 16384 RGBA picture and logs the skip of anything larger.
+TEST_F(ImageBlobsTest, CapturesDesktopSizedPicturesAndLogsTheSkipOfLargerOnes)
+{
+    QByteArray screenshot;
+    {
+        QImage picture(8000, 6000, QImage::Format_RGB32);
+        picture.fill(QColor(30, 60, 90));
+        screenshot = ImageBlobs::encodePng(picture);
+    }
+    ASSERT_FALSE(screenshot.isEmpty());
+    const std::optional<QString> path = ImageBlobs::write(screenshot, folder());
+    ASSERT_TRUE(path);
+    EXPECT_EQ(QImageReader(*path).size(), QSize(8000, 6000));
+
+    g_warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(recordWarning);
+    const std::optional<QString> largest = ImageBlobs::write(pngHeaderOnly(16384, 16384), folder());
+    const QStringList warningsAtTheLimit = g_warnings;
+    const std::optional<QString> larger = ImageBlobs::write(pngHeaderOnly(16385, 16384), folder());
+    qInstallMessageHandler(previous);
+    // The picture at the limit is read (and its junk data fails quietly); the larger one is
+    // skipped before any decoding, with a log line.
+    EXPECT_FALSE(largest);
+    EXPECT_FALSE(warningsAtTheLimit.join(u'\n').contains(QStringLiteral("not captured")));
+    EXPECT_FALSE(larger);
+    ASSERT_EQ(g_warnings.size(), 1) << g_warnings.join(u'\n').toStdString();
+    EXPECT_TRUE(g_warnings.first().contains(QStringLiteral("16385 x 16384"))) << g_warnings.first().toStdString();
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files).size(), 1);
 }
 
 TEST_F(ImageBlobsTest, KeepsFolderAndFilesPrivate)
