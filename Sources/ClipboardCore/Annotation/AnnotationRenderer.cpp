@@ -146,16 +146,11 @@ void drawText(QPainter &painter, const AnnotationSession &session, const Annotat
     painter.drawRoundedRect(box, radius, radius);
 
     if (withLines) {
-        const QSizeF padding = session.textPadding(annotation);
-        const TextMetrics::LineMetrics metrics = session.textLineMetrics(annotation);
         painter.setFont(session.textFont(annotation));
         painter.setPen(mapColor(contrastingGrey(annotation.color)));
         const QStringList lines = session.textLines(annotation);
-        for (int i = 0; i < lines.size(); ++i) {
-            const QPointF baseline(box.left() + padding.width(),
-                box.top() + padding.height() + metrics.ascent + i * metrics.lineHeight());
-            painter.drawText(baseline, lines.at(i));
-        }
+        for (int i = 0; i < lines.size(); ++i)
+            painter.drawText(session.textBaseline(annotation, i), lines.at(i));
     }
     painter.restore();
 }
@@ -165,16 +160,27 @@ bool overlaps(const QRectF &a, const QRectF &b)
     return a.left() < b.right() && b.left() < a.right() && a.top() < b.bottom() && b.top() < a.bottom();
 }
 
-// Every annotation in paint order that falls in the region, in picture pixels (the region
-// already mapped).
-void annotationPass(
-    QPainter &painter, const AnnotationSession &session, const QRectF &region, const QImage &pixelatedPicture)
+// What each annotation paints, by list index (text ink takes shaping, so flattening measures
+// once for all its bands).
+QList<QRectF> paintedBounds(const AnnotationSession &session)
+{
+    QList<QRectF> bounds;
+    bounds.reserve(session.annotations().size());
+    for (const Annotation &annotation : session.annotations())
+        bounds.append(session.paintedBounds(annotation));
+    return bounds;
+}
+
+// Every annotation in paint order whose painted bounds meet the region, in picture pixels (the
+// region already mapped).
+void annotationPass(QPainter &painter, const AnnotationSession &session, const QRectF &region,
+    const QImage &pixelatedPicture, const QList<QRectF> &bounds)
 {
     const ColorMapper mapColor(painter);
     const QList<Annotation> &annotations = session.annotations();
     for (int index : session.drawOrder()) {
         const Annotation &annotation = annotations.at(index);
-        if (!overlaps(session.paintedBounds(annotation), region))
+        if (!overlaps(bounds.at(index), region))
             continue;
         if (const std::optional<int> number = session.counterNumber(index)) {
             drawCounter(painter, session, annotation, *number, mapColor);
@@ -298,12 +304,12 @@ namespace {
 
 // A null pixelated picture leaves the pixelate areas unpainted.
 void paintAnnotations(QPainter &painter, const AnnotationSession &session, const QRectF &region, double scale,
-    const QImage &pixelated)
+    const QImage &pixelated, const QList<QRectF> &bounds)
 {
     painter.save();
     setRenderHints(painter);
     mapRegion(painter, region, scale);
-    annotationPass(painter, session, region, pixelated);
+    annotationPass(painter, session, region, pixelated, bounds);
     painter.restore();
 }
 
@@ -315,7 +321,7 @@ void drawAnnotations(QPainter &painter, const AnnotationSession &session, const 
     QImage pixelated;
     if (session.hasPixelatedAreas())
         pixelated = pixelatedPicture.isNull() ? makePixelatedPicture(session) : pixelatedPicture;
-    paintAnnotations(painter, session, region, scale, pixelated);
+    paintAnnotations(painter, session, region, scale, pixelated, paintedBounds(session));
 }
 
 void draw(QPainter &painter, const AnnotationSession &session, const QRectF &region, double scale)
@@ -391,6 +397,7 @@ QImage flatten(const AnnotationSession &session)
     if (bitmap.isNull())
         return QImage();
     const QImage pixelated = session.hasPixelatedAreas() ? makePixelatedPicture(session) : QImage();
+    const QList<QRectF> bounds = paintedBounds(session);
 
     // Each band paints its own rows, with the region moved by whole pixels. A band is painted in
     // QPainter's native format, whose fast paths (glyph cache, SIMD blending) the byte-ordered
@@ -410,7 +417,7 @@ QImage flatten(const AnnotationSession &session)
             painter.setCompositionMode(QPainter::CompositionMode_Source);
             drawPicture(painter, session, region, 1);
             painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-            paintAnnotations(painter, session, region, 1, pixelated);
+            paintAnnotations(painter, session, region, 1, pixelated, bounds);
         }
         for (int y = top; y < bottom; ++y)
             argbToRgba(reinterpret_cast<quint32 *>(bits + y * stride), width);

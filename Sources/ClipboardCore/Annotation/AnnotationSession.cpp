@@ -209,6 +209,14 @@ QStringList AnnotationSession::textLines(const Annotation &annotation) const
     return annotation.text.split(QLatin1Char('\n'));
 }
 
+QPointF AnnotationSession::textBaseline(const Annotation &annotation, int line) const
+{
+    const QRectF box = textLabel(annotation);
+    const QSizeF padding = textPadding(annotation);
+    const TextMetrics::LineMetrics metrics = textLineMetrics(annotation);
+    return QPointF(box.left() + padding.width(), box.top() + padding.height() + metrics.ascent + line * metrics.lineHeight());
+}
+
 QRectF AnnotationSession::textLabel(const Annotation &annotation) const
 {
     const int pixelSize = int(fontSize(annotation));
@@ -232,9 +240,19 @@ QRectF AnnotationSession::paintedBounds(const Annotation &annotation) const
         return grown(annotation.box(), 2.75 * strokeWidth(annotation) + 1);
     case Annotation::Kind::Rectangle:
         return grown(annotation.box(), strokeWidth(annotation) / 2 + 1);
-    case Annotation::Kind::Text:
-        // Glyph ink may overhang the typographic box a little.
-        return grown(textLabel(annotation), std::ceil(fontSize(annotation) / 4) + 1);
+    case Annotation::Kind::Text: {
+        // Glyph ink overhangs the typographic box a little, and stacked marks far.
+        const QRectF box = textLabel(annotation);
+        QRectF bounds = grown(box, std::ceil(fontSize(annotation) / 4) + 1);
+        const int pixelSize = int(fontSize(annotation));
+        const QStringList lines = textLines(annotation);
+        for (int i = 0; i < lines.size(); ++i) {
+            const QRectF ink = m_metrics->inkBounds(lines.at(i), pixelSize);
+            if (!ink.isEmpty())
+                bounds |= grown(ink.translated(textBaseline(annotation, i)), 1);
+        }
+        return bounds;
+    }
     case Annotation::Kind::Highlight:
     case Annotation::Kind::Pixelate:
         return grown(annotation.box(), 1);

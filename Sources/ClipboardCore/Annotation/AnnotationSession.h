@@ -98,6 +98,9 @@ public:
     QStringList textLines(const Annotation &annotation) const;
     // The text box: origin at start, width and height from the lines and the padding.
     QRectF textLabel(const Annotation &annotation) const;
+    // The start of line `line`'s baseline: the box's top-left corner plus the padding, one ascent
+    // down, then one line height per line.
+    QPointF textBaseline(const Annotation &annotation, int line) const;
     const TextMetrics &textMetrics() const { return *m_metrics; }
 
     // What the annotation paints, in picture pixels (before any clip).

@@ -2,8 +2,16 @@
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QPainterPath>
 
 TextMetrics::~TextMetrics() = default;
+
+QRectF TextMetrics::inkBounds(const QString &line, int pixelSize) const
+{
+    QPainterPath outline;
+    outline.addText(0, 0, font(pixelSize), line);
+    return outline.boundingRect();
+}
 
 FontTextMetrics::FontTextMetrics(const QString &family)
     : m_family(family)

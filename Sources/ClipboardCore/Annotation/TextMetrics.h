@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QRectF>
 #include <QString>
 #include <memory>
 
@@ -26,6 +27,9 @@ public:
     virtual LineMetrics lineMetrics(int pixelSize) const = 0;
     // Typographic width of one line (no line feeds).
     virtual double advance(const QString &line, int pixelSize) const = 0;
+    // Where the glyphs of one line put ink, relative to the start of its baseline: the outline of
+    // the shaped line in font(pixelSize), which stacked marks can take far beyond the ascent.
+    virtual QRectF inkBounds(const QString &line, int pixelSize) const;
 };
 
 // Measures with QFontMetricsF. The font is the desktop's general font in bold (or the given family

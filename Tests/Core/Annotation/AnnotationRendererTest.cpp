@@ -425,6 +425,39 @@ TEST(AnnotationRenderer, FlattenInBandsMatchesOnePass)
     EXPECT_EQ(AnnotationRenderer::flatten(s), flattened);
 }
 
+// Stacked combining marks put ink far above the text's box, into bands of rows that the box does
+// not reach: they are flattened all the same, as the canvas paints them in one pass.
+TEST(AnnotationRenderer, FlattenKeepsTheInkOfStackedMarks)
+{
+    // White text on red, over black.
+    AnnotationSession s = sessionOn(filled(300, 400, Qt::black));
+    s.chooseTool(AnnotationTool::Text);
+    s.place(QPointF(40, 300));
+    s.setText(QStringLiteral("e") + QString(30, QChar(0x0301)));
+    s.endEditing();
+    const Annotation text = s.annotations().constFirst();
+    const QRectF box = s.textLabel(text);
+    const QRectF ink = s.paintedBounds(text);
+    ASSERT_LT(ink.top(), box.top() - 2 * 64) << "the marks reach two bands above the box";
+
+    QImage onePass(300, 400, QImage::Format_ARGB32_Premultiplied);
+    onePass.fill(Qt::transparent);
+    {
+        QPainter painter(&onePass);
+        AnnotationRenderer::draw(painter, s, s.crop(), 1);
+    }
+    const QImage expected = onePass.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    const QImage flattened = AnnotationRenderer::flatten(s);
+    ASSERT_EQ(flattened.size(), expected.size());
+    const QRect above(0, 0, 300, int(box.top()) - 8);
+    const auto inked = [](QColor c) { return c.red() > 0 || c.green() > 0 || c.blue() > 0; };
+    EXPECT_FALSE(matching(expected, above, inked).isNull());
+    expectSamePixels(flattened.copy(above), expected.copy(above));
+    // The bounds hold all of the ink.
+    const QRect allInk = matching(expected, expected.rect(), inked);
+    EXPECT_TRUE(ink.contains(QRectF(allInk))) << allInk.top() << " " << ink.top();
+}
+
 TEST(AnnotationRenderer, FlattensOnAWorkerThread)
 {
     AnnotationSession s = sessionOn(gradient(300, 200));
