@@ -12,6 +12,7 @@
 #include "Theme.h"
 #include "TypeDisplay.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -19,6 +20,7 @@
 #include <QPainter>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QtQml/qqml.h>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -577,6 +579,36 @@ TEST_F(PanelViewTest, ClicksActThroughTheViewModelAndLeaveTheTypingFocusInTheSea
     EXPECT_TRUE(log.contains(u"close"_s)) << log.join(u", "_s).toStdString();
     EXPECT_TRUE(log.contains(u"paste:\u201Cexample.org\u201D"_s)) << log.join(u", "_s).toStdString();
     EXPECT_TRUE(searchInput()->hasActiveFocus());
+}
+
+// A screen reader reads a row once, by its spoken label: the row is one element and its texts are
+// not elements of their own.
+TEST_F(PanelViewTest, ARowIsOneAccessibilityElement)
+{
+    ClipItem clip = add(ClipType::Link, u"https://example.org/a"_s, 300, u"Firefox"_s, {}, true);
+    clip.isPinned = true;
+    open();
+    ASSERT_EQ(rows().size(), 1);
+    QQuickItem *row = rows().constFirst();
+
+    // With accessibility on, every Text is an element (a static text) unless it is ignored; the
+    // offscreen platform has no screen reader, so give each Text what one would.
+    QObject *rowAttached = nullptr;
+    for (QObject *child : row->children()) {
+        if (child->inherits("QQuickAccessibleAttached"))
+            rowAttached = child;
+    }
+    ASSERT_NE(rowAttached, nullptr);
+    const QList<QQuickItem *> texts = textsBelow(row);
+    ASSERT_GE(texts.size(), 3);
+    for (QQuickItem *text : texts)
+        qmlAttachedPropertiesObject(text, qmlAttachedPropertiesFunction(text, rowAttached->metaObject()), true);
+
+    QAccessibleInterface *element = QAccessible::queryAccessibleInterface(row);
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->role(), QAccessible::Button);
+    EXPECT_EQ(element->text(QAccessible::Name), TypeDisplay::accessibilityLabel(clip, root->property("now").toDouble()));
+    EXPECT_EQ(element->childCount(), 0);
 }
 
 TEST_F(PanelViewTest, ReportsChipAndRowFramesInPanelCoordinates)

@@ -5,6 +5,7 @@ import Quillbox
 // One clip of the history list: thumbnail, title, where it came from and how old it is, and a
 // pin mark for a pinned clip. The selected row is brand-filled; a row under the pointer is
 // lightly filled. A click runs `select`, a double click (whose first click selects) `paste`.
+// For a screen reader the row is one element with its spoken label; its texts are ignored.
 Item {
     id: row
 
@@ -104,6 +105,7 @@ Item {
                 maximumLineCount: 1
                 wrapMode: Text.NoWrap
                 Layout.fillWidth: true
+                Accessible.ignored: true
             }
 
             // The source gives way first when the line is too narrow; the age stays whole.
@@ -123,6 +125,7 @@ Item {
                     color: row.selected ? Qt.rgba(1, 1, 1, 0.75) : Theme.text3
                     elide: Text.ElideRight
                     maximumLineCount: 1
+                    Accessible.ignored: true
                 }
 
                 Text {
@@ -133,6 +136,7 @@ Item {
                     font: Theme.caption
                     color: row.selected ? Qt.rgba(1, 1, 1, 0.75) : Theme.text3
                     opacity: 0.6
+                    Accessible.ignored: true
                 }
 
                 Text {
@@ -144,6 +148,7 @@ Item {
                     font: Theme.caption
                     color: row.selected ? Qt.rgba(1, 1, 1, 0.75) : Theme.text3
                     maximumLineCount: 1
+                    Accessible.ignored: true
                 }
             }
         }
