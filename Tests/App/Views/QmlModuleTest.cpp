@@ -4,6 +4,9 @@
 #include "TypeDisplay.h"
 
 #include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QStyleHints>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -241,6 +244,59 @@ TEST(QmlModule, BrandButtonSizes)
     // The paste button (third row) is filled with the brand colour, the copy button with chip.
     EXPECT_LT(colorDistance(image.pixelColor(3, 68 + 17), Theme::brand()), 12);
     EXPECT_LT(colorDistance(image.pixelColor(3, 34 + 17), overBlack(Theme::chip())), 6);
+}
+
+// A click counts when it is released on the control's rounded shape, also after the pointer moved
+// past the drag distance while pressed; outside the shape (a corner of the frame, or a release
+// off the control) nothing reacts.
+TEST(QmlModule, ButtonsAndChipsClickWhenReleasedOnTheirShape)
+{
+    QmlScene scene;
+    ASSERT_TRUE(scene.load(R"(
+        import QtQuick
+        import Quillbox
+        Column {
+            x: 10; y: 10; spacing: 10
+            FilterChip { objectName: "chip"; label: "Links"; count: 3; property int clicks; onClicked: clicks++ }
+            BrandButtonStyle { objectName: "text"; text: "Copy"; property int clicks; onClicked: clicks++ }
+            BrandButtonStyle { objectName: "square"; square: true; symbol: "trash"; property int clicks; onClicked: clicks++ }
+        })",
+        QSize(200, 200)))
+        << scene.errors().toStdString();
+    QQuickWindow *window = &scene.window();
+    const int drag = QGuiApplication::styleHints()->startDragDistance() + 2;
+    for (const char *name : { "chip", "text", "square" }) {
+        SCOPED_TRACE(name);
+        QQuickItem *control = scene.item(QString::fromLatin1(name));
+        ASSERT_NE(control, nullptr);
+        ASSERT_GT(control->width() / 2, drag);
+        const QRectF frame = control->mapRectToScene(QRectF(0, 0, control->width(), control->height()));
+        const QPoint centre = frame.center().toPoint();
+        const auto clicks = [&] { return control->property("clicks").toInt(); };
+
+        QTest::mouseClick(window, Qt::LeftButton, {}, centre);
+        EXPECT_EQ(clicks(), 1);
+
+        QTest::mousePress(window, Qt::LeftButton, {}, centre);
+        for (int step = 1; step <= drag; ++step)
+            QTest::mouseMove(window, centre + QPoint(step, step % 2));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, centre + QPoint(drag, 0));
+        EXPECT_EQ(clicks(), 2) << "moved while pressed, released on the control";
+
+        QTest::mousePress(window, Qt::LeftButton, {}, centre);
+        QTest::mouseMove(window, centre + QPoint(int(frame.width()), 0));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, centre + QPoint(int(frame.width()), 0));
+        EXPECT_EQ(clicks(), 2) << "released off the control";
+
+        const QPoint corner = frame.topLeft().toPoint() + QPoint(1, 1);
+        QTest::mouseMove(window, corner);
+        EXPECT_FALSE(control->property("hovering").toBool()) << "the corner lies outside the rounded shape";
+        QTest::mouseClick(window, Qt::LeftButton, {}, corner);
+        EXPECT_EQ(clicks(), 2) << "pressed and released outside the rounded shape";
+        QTest::mouseMove(window, centre);
+        EXPECT_TRUE(control->property("hovering").toBool());
+        QTest::mouseMove(window, QPoint(195, 195));
+    }
 }
 
 TEST(QmlModule, SeamIsOnePointOfHair)

@@ -3,8 +3,9 @@ import Quillbox
 
 // The preview's item button: a label (a symbol, a text or both) on a filled rounded rectangle,
 // 34 points high, 34 × 34 when `square`, brand-filled when `prominent`. It is fainter under the
-// pointer, and each press and release animates its opacity and scale. It takes no keyboard
-// focus, so typed text keeps going to the search field.
+// pointer, and each press and release animates its opacity and scale. A click counts when it is
+// released on the rounded rectangle, wherever the pointer went meanwhile; outside it nothing
+// reacts. It takes no keyboard focus, so typed text keeps going to the search field.
 Item {
     id: button
 
@@ -20,6 +21,11 @@ Item {
 
     implicitWidth: square ? 34 : label.implicitWidth + 26
     implicitHeight: 34
+    containmentMask: RoundedMask {
+        width: button.width
+        height: button.height
+        radius: 9
+    }
     opacity: pressed ? 0.85 : 1
     scale: pressed ? 0.97 : 1
 
@@ -75,6 +81,7 @@ Item {
     TapHandler {
         id: tap
 
+        gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: button.clicked()
     }
 }

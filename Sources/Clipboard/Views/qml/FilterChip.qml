@@ -2,8 +2,9 @@ import QtQuick
 import Quillbox
 
 // One filter chip of the panel's header: its caption and count on a capsule, brand-filled while
-// its filter is the current one, fainter under the pointer otherwise. A click runs `clicked`;
-// the chip takes no keyboard focus and reports its frame under `focusKey`.
+// its filter is the current one, fainter under the pointer otherwise. A click runs `clicked` when
+// it is released on the capsule, wherever the pointer went meanwhile; outside the capsule nothing
+// reacts. The chip takes no keyboard focus and reports its frame under `focusKey`.
 Item {
     id: chip
 
@@ -19,6 +20,11 @@ Item {
 
     implicitWidth: content.implicitWidth + 20
     implicitHeight: 24
+    containmentMask: RoundedMask {
+        width: chip.width
+        height: chip.height
+        radius: chip.height / 2
+    }
 
     Accessible.role: Accessible.Button
     Accessible.name: PanelDisplay.chipAccessibilityLabel(label, count)
@@ -103,6 +109,7 @@ Item {
     }
 
     TapHandler {
+        gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: chip.clicked()
     }
 }

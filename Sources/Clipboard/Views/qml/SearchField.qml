@@ -67,6 +67,7 @@ Rectangle {
             Accessible.name: qsTr("Clear search")
 
             TapHandler {
+                gesturePolicy: TapHandler.ReleaseWithinBounds
                 onTapped: field.viewModel.query = ""
             }
         }
