@@ -581,15 +581,16 @@ TEST_F(PanelViewTest, ClicksActThroughTheViewModelAndLeaveTheTypingFocusInTheSea
     EXPECT_TRUE(searchInput()->hasActiveFocus());
 }
 
-// A screen reader reads a row once, by its spoken label: the row is one element and its texts are
-// not elements of their own.
-TEST_F(PanelViewTest, ARowIsOneAccessibilityElement)
+// A screen reader reads a row or a chip once, by its spoken label: each is one element, and its
+// texts are not elements of their own.
+TEST_F(PanelViewTest, RowsAndChipsAreOneAccessibilityElementEach)
 {
     ClipItem clip = add(ClipType::Link, u"https://example.org/a"_s, 300, u"Firefox"_s, {}, true);
     clip.isPinned = true;
     open();
     ASSERT_EQ(rows().size(), 1);
     QQuickItem *row = rows().constFirst();
+    ASSERT_GE(textsBelow(row).size(), 3);
 
     // With accessibility on, every Text is an element (a static text) unless it is ignored; the
     // offscreen platform has no screen reader, so give each Text what one would.
@@ -599,16 +600,30 @@ TEST_F(PanelViewTest, ARowIsOneAccessibilityElement)
             rowAttached = child;
     }
     ASSERT_NE(rowAttached, nullptr);
-    const QList<QQuickItem *> texts = textsBelow(row);
-    ASSERT_GE(texts.size(), 3);
-    for (QQuickItem *text : texts)
-        qmlAttachedPropertiesObject(text, qmlAttachedPropertiesFunction(text, rowAttached->metaObject()), true);
+    const auto accessible = [&](QQuickItem *control) {
+        for (QQuickItem *text : textsBelow(control))
+            qmlAttachedPropertiesObject(
+                text, qmlAttachedPropertiesFunction(text, rowAttached->metaObject()), true);
+        return QAccessible::queryAccessibleInterface(control);
+    };
 
-    QAccessibleInterface *element = QAccessible::queryAccessibleInterface(row);
-    ASSERT_NE(element, nullptr);
-    EXPECT_EQ(element->role(), QAccessible::Button);
-    EXPECT_EQ(element->text(QAccessible::Name), TypeDisplay::accessibilityLabel(clip, root->property("now").toDouble()));
-    EXPECT_EQ(element->childCount(), 0);
+    const struct
+    {
+        QQuickItem *control;
+        QString name;
+    } elements[] = {
+        { row, TypeDisplay::accessibilityLabel(clip, root->property("now").toDouble()) },
+        { chip(u"chip:"_s), u"All, 1 items"_s },
+        { chip(u"chip:link"_s), u"Links, 1 items"_s },
+    };
+    for (const auto &expected : elements) {
+        SCOPED_TRACE(expected.name.toStdString());
+        QAccessibleInterface *element = accessible(expected.control);
+        ASSERT_NE(element, nullptr);
+        EXPECT_EQ(element->role(), QAccessible::Button);
+        EXPECT_EQ(element->text(QAccessible::Name), expected.name);
+        EXPECT_EQ(element->childCount(), 0);
+    }
 }
 
 TEST_F(PanelViewTest, ReportsChipAndRowFramesInPanelCoordinates)

@@ -65,6 +65,7 @@ Item {
             textFormat: Text.PlainText
             font: Theme.captionStrong
             color: chip.active ? "white" : Theme.text2
+            Accessible.ignored: true
 
             Behavior on color {
                 enabled: !Theme.reduceMotion
@@ -82,6 +83,7 @@ Item {
             textFormat: Text.PlainText
             font: Theme.captionStrong
             color: chip.active ? Qt.rgba(1, 1, 1, 0.75) : Theme.text3
+            Accessible.ignored: true
 
             Behavior on color {
                 enabled: !Theme.reduceMotion
