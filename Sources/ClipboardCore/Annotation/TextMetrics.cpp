@@ -8,9 +8,8 @@ TextMetrics::~TextMetrics() = default;
 
 QRectF TextMetrics::inkBounds(const QString &line, int pixelSize) const
 {
-    QPainterPath outline;
-    outline.addText(0, 0, font(pixelSize), line);
-    return outline.boundingRect();
+    const LineMetrics metrics = lineMetrics(pixelSize);
+    return QRectF(0, -metrics.ascent, advance(line, pixelSize), metrics.ascent + metrics.descent);
 }
 
 FontTextMetrics::FontTextMetrics(const QString &family)
@@ -43,6 +42,13 @@ TextMetrics::LineMetrics FontTextMetrics::lineMetrics(int pixelSize) const
 double FontTextMetrics::advance(const QString &line, int pixelSize) const
 {
     return QFontMetricsF(font(pixelSize)).horizontalAdvance(line);
+}
+
+QRectF FontTextMetrics::inkBounds(const QString &line, int pixelSize) const
+{
+    QPainterPath outline;
+    outline.addText(0, 0, font(pixelSize), line);
+    return outline.boundingRect();
 }
 
 std::shared_ptr<const TextMetrics> FontTextMetrics::systemDefault()

@@ -27,8 +27,8 @@ public:
     virtual LineMetrics lineMetrics(int pixelSize) const = 0;
     // Typographic width of one line (no line feeds).
     virtual double advance(const QString &line, int pixelSize) const = 0;
-    // Where the glyphs of one line put ink, relative to the start of its baseline: the outline of
-    // the shaped line in font(pixelSize), which stacked marks can take far beyond the ascent.
+    // Where the glyphs of one line put ink, relative to the start of its baseline. By default the
+    // typographic box (advance wide, from the ascent to the descent).
     virtual QRectF inkBounds(const QString &line, int pixelSize) const;
 };
 
@@ -43,6 +43,8 @@ public:
     QFont font(int pixelSize) const override;
     LineMetrics lineMetrics(int pixelSize) const override;
     double advance(const QString &line, int pixelSize) const override;
+    // The outline of the shaped line, which stacked marks can take far beyond the ascent.
+    QRectF inkBounds(const QString &line, int pixelSize) const override;
 
     // One shared instance over the desktop's font, used by sessions built without metrics.
     static std::shared_ptr<const TextMetrics> systemDefault();
