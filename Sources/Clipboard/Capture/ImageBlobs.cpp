@@ -174,7 +174,8 @@ QImage ImageBlobs::decode(const QByteArray &data)
     const QSize size = reader.size();
     if (size.isValid()) {
         const QImage::Format format = reader.imageFormat();
-        const qint64 bits = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
+        const qint64 bits
+            = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
         const qint64 bytesPerLine = (size.width() * bits + 31) / 32 * 4;
         if (bytesPerLine * size.height() > qint64(decodeLimitMiB) << 20) {
             qWarning("Picture of %d x %d pixels not captured: it would take more than %d MiB to decode",

@@ -214,7 +214,8 @@ QPointF AnnotationSession::textBaseline(const Annotation &annotation, int line) 
     const QRectF box = textLabel(annotation);
     const QSizeF padding = textPadding(annotation);
     const TextMetrics::LineMetrics metrics = textLineMetrics(annotation);
-    return QPointF(box.left() + padding.width(), box.top() + padding.height() + metrics.ascent + line * metrics.lineHeight());
+    return QPointF(box.left() + padding.width(),
+        box.top() + padding.height() + metrics.ascent + line * metrics.lineHeight());
 }
 
 QRectF AnnotationSession::textLabel(const Annotation &annotation) const

@@ -269,7 +269,8 @@ TEST_F(ImageBlobsTest, CapturesDesktopSizedPicturesAndLogsTheSkipOfLargerOnes)
     EXPECT_FALSE(warningsAtTheLimit.join(u'\n').contains(QStringLiteral("not captured")));
     EXPECT_FALSE(larger);
     ASSERT_EQ(g_warnings.size(), 1) << g_warnings.join(u'\n').toStdString();
-    EXPECT_TRUE(g_warnings.first().contains(QStringLiteral("16385 x 16384"))) << g_warnings.first().toStdString();
+    EXPECT_TRUE(g_warnings.first().contains(QStringLiteral("16385 x 16384")))
+        << g_warnings.first().toStdString();
     EXPECT_EQ(QDir(folder()).entryList(QDir::Files).size(), 1);
 }
 
