@@ -12,10 +12,10 @@
 #include <QSet>
 #include <QThread>
 #include <algorithm>
-#include <cmath>
-#include <rapidjson/document.h>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
+#include <rapidjson/document.h>
 #include <string_view>
 #include <unistd.h>
 
@@ -229,8 +229,8 @@ bool writeHistoryFile(const QString &filePath, const QList<ClipItem> &items, QSt
 
 }
 
-JSONHistoryStore::JSONHistoryStore(const QString &filePath, qsizetype cap, std::chrono::milliseconds saveDelay,
-    std::chrono::milliseconds maxSaveWait)
+JSONHistoryStore::JSONHistoryStore(const QString &filePath, qsizetype cap,
+    std::chrono::milliseconds saveDelay, std::chrono::milliseconds maxSaveWait)
     : m_filePath(filePath)
     , m_cap(cap)
     , m_saveDelay(saveDelay)
@@ -430,8 +430,8 @@ QStringList JSONHistoryStore::keptAsideFiles() const
     const QFileInfo history(m_filePath);
     const QDir folder = history.dir();
     QStringList paths;
-    const QStringList names
-        = folder.entryList({ history.fileName() + keptAsideInfix + QLatin1Char('*') }, QDir::Files | QDir::Hidden);
+    const QStringList names = folder.entryList(
+        { history.fileName() + keptAsideInfix + QLatin1Char('*') }, QDir::Files | QDir::Hidden);
     for (const QString &name : names)
         paths.append(folder.filePath(name));
     return paths;
