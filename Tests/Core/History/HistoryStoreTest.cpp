@@ -1,5 +1,6 @@
 #include "HistoryStore.h"
 #include "EventWait.h"
+#include "PipeUnblocker.h"
 #include "QtPrinters.h"
 #include "RegularFiles.h"
 
@@ -12,7 +13,6 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -23,7 +23,6 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
@@ -110,38 +109,6 @@ void fillDisk(const QString &path)
     const QByteArray page(4096, 'x');
     while (file.write(page) == page.size()) { }
 }
-
-// A named pipe that nobody writes blocks whoever opens it for reading: after a grace period
-// this opens and closes its writing end, so that a reader that waits gets an end of file and
-// the test fails instead of hanging.
-class PipeUnblocker
-{
-public:
-    explicit PipeUnblocker(const QString &path)
-        : m_thread([this, name = QFile::encodeName(path)] {
-            for (int i = 0; i < 300 && !m_done; ++i)
-                std::this_thread::sleep_for(10ms);
-            if (m_done)
-                return;
-            m_neededUnblocking = true;
-            const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0)
-                ::close(fd);
-        })
-    { }
-    // True when the reader had to be freed.
-    bool finish()
-    {
-        m_done = true;
-        m_thread.join();
-        return m_neededUnblocking;
-    }
-
-private:
-    std::atomic<bool> m_done = false;
-    std::atomic<bool> m_neededUnblocking = false;
-    std::thread m_thread;
-};
 
 class HistoryStoreTest : public ::testing::Test
 {
