@@ -11,7 +11,8 @@ QThread *owner = nullptr;
 
 void runPending()
 {
-    if (QThread::currentThread() != owner)
+    // Nothing pending after a normal quit, and nothing that another thread may do.
+    if (!pending || QThread::currentThread() != owner)
         return;
     // Taken out first: whatever the callback does, it cannot run twice.
     const std::function<void()> callback = std::exchange(pending, {});
