@@ -179,6 +179,7 @@ ClipboardApp::ClipboardApp(QObject *parent)
 ClipboardApp::~ClipboardApp()
 {
     IconCache::shared().setLookup({});
+    ImageBlobs::useFolder({});
 }
 
 void ClipboardApp::buildPanelView()
