@@ -115,6 +115,15 @@ void XStack::stop(QProcess *process, int graceMs)
     }
 }
 
+void XStack::killServer()
+{
+    // The server is the first program started.
+    if (m_processes.empty() || m_processes.front()->state() == QProcess::NotRunning)
+        return;
+    m_processes.front()->kill();
+    m_processes.front()->waitForFinished(5000);
+}
+
 bool XStack::waitFor(const std::function<bool()> &condition, int timeoutMs, int stepMs)
 {
     QElapsedTimer timer;

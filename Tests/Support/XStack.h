@@ -54,6 +54,8 @@ public:
                 int *exitCode = nullptr) const;
     // Stops one started program now (SIGTERM, then SIGKILL after a grace period).
     void stop(QProcess *process, int graceMs = 3000);
+    // Kills the X server at once (SIGKILL), as when it crashes; its clients lose their connection.
+    void killServer();
 
     // Polls `condition` (without an event loop) until it holds or the time is up.
     static bool waitFor(const std::function<bool()> &condition, int timeoutMs, int stepMs = 20);

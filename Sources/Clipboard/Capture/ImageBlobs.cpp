@@ -1,6 +1,7 @@
 #include "ImageBlobs.h"
 
 #include "PrivateFiles.h"
+#include "RegularFiles.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QMutex>
 #include <QSysInfo>
 #include <QThreadPool>
 #include <QtConcurrent>
@@ -18,6 +20,20 @@
 #include <png.h>
 
 namespace {
+
+QMutex folderMutex;
+QString storeFolder;
+
+QString currentFolder()
+{
+    const QMutexLocker lock(&folderMutex);
+    return storeFolder;
+}
+
+bool isLowerHex(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+}
 
 // How a picture is stored: the QImage format its rows are converted to and the PNG colour type
 // and bit depth they are written as. A filler channel is dropped on the way.
@@ -216,23 +232,75 @@ std::optional<QString> ImageBlobs::write(const QImage &image, const QString &fol
     return path;
 }
 
+void ImageBlobs::useFolder(const QString &folder)
+{
+    const QMutexLocker lock(&folderMutex);
+    storeFolder = folder;
+}
+
+std::optional<QString> ImageBlobs::storedPath(const QString &content)
+{
+    const QFileInfo info(content);
+    // A relative path would depend on the working folder.
+    if (content.isEmpty() || !info.isAbsolute())
+        return std::nullopt;
+    const QString resolved = info.canonicalFilePath();
+    if (resolved.isEmpty() || !QFileInfo(resolved).isFile())
+        return std::nullopt;
+    const QString folder = currentFolder();
+    if (!folder.isEmpty() && QFileInfo(resolved).path() != QFileInfo(folder).canonicalFilePath())
+        return std::nullopt;
+    return resolved;
+}
+
+bool ImageBlobs::openStored(QFile &file, const QString &content)
+{
+    const std::optional<QString> path = storedPath(content);
+    return path && RegularFiles::open(file, *path);
+}
+
+QSet<QString> ImageBlobs::namesIn(const QByteArray &bytes)
+{
+    constexpr qsizetype digits = 64;
+    QSet<QString> names;
+    for (qsizetype at = bytes.indexOf(".png"); at >= 0; at = bytes.indexOf(".png", at + 4)) {
+        if (at < digits || (at > digits && isLowerHex(bytes.at(at - digits - 1))))
+            continue;
+        const QByteArrayView stem(bytes.constData() + at - digits, digits);
+        if (std::all_of(stem.begin(), stem.end(), isLowerHex))
+            names.insert(QString::fromLatin1(stem) + QStringLiteral(".png"));
+    }
+    return names;
+}
+
 void ImageBlobs::release(const QList<ClipItem> &clips)
 {
     for (const ClipItem &clip : clips) {
-        if (clip.type == ClipType::Image)
-            QFile::remove(clip.content);
+        if (clip.type != ClipType::Image)
+            continue;
+        if (const std::optional<QString> path = storedPath(clip.content))
+            QFile::remove(*path);
     }
 }
 
-QFuture<void> ImageBlobs::sweepOrphans(const QString &folder, const QList<ClipItem> &clips)
+QFuture<void> ImageBlobs::sweepOrphans(
+    const QString &folder, const QList<ClipItem> &clips, const QStringList &keptAside)
 {
     QSet<QString> names;
     for (const ClipItem &clip : clips) {
         if (clip.type == ClipType::Image)
             names.insert(QFileInfo(clip.content).fileName());
     }
-    return QtConcurrent::run(QThreadPool::globalInstance(),
-        [folder, names] { removeOrphans(folder, names, QDateTime::currentDateTimeUtc().addSecs(-60)); });
+    return QtConcurrent::run(QThreadPool::globalInstance(), [folder, names, keptAside]() mutable {
+        // An unreadable history is no list of clips, but the pictures it names may be wanted
+        // back: whatever looks like a picture's name in it is kept.
+        for (const QString &file : keptAside) {
+            const RegularFiles::Contents contents = RegularFiles::read(file, RegularFiles::historyLimit);
+            if (contents.status == RegularFiles::Status::Read)
+                names.unite(namesIn(contents.bytes));
+        }
+        removeOrphans(folder, names, QDateTime::currentDateTimeUtc().addSecs(-60));
+    });
 }
 
 void ImageBlobs::removeOrphans(const QString &folder, const QSet<QString> &names, const QDateTime &cutoff)

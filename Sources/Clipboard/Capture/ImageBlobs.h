@@ -7,9 +7,11 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class QDateTime;
+class QFile;
 class QImage;
 
 // The picture files beside the history: one PNG file per picture in the images folder, named
@@ -42,12 +44,27 @@ QByteArray encodePng(const QImage &image);
 // The name stem of a picture file: the SHA-256 of its PNG bytes in 64 lower-case hex digits.
 QString filename(const QByteArray &png);
 
-// Deletes the files of the picture clips among `clips`; failures are ignored.
+// The images folder of the running program, set once at start: from then on a picture clip's
+// file is read or deleted only when it lies inside this folder, since a history record may
+// name any path. Until it is set (tests of single pieces) any regular file counts.
+void useFolder(const QString &folder);
+// The file a picture clip's `content` names, resolved (links followed), when it is a regular
+// file directly inside the images folder; none otherwise. Nothing is opened.
+std::optional<QString> storedPath(const QString &content);
+// Opens that file for reading, without blocking on a pipe or device; false when it is none.
+bool openStored(QFile &file, const QString &content);
+// The names of picture files ("<64 hex digits>.png") that occur anywhere in `bytes`.
+QSet<QString> namesIn(const QByteArray &bytes);
+
+// Deletes the files of the picture clips among `clips` that are stored pictures; failures are
+// ignored.
 void release(const QList<ClipItem> &clips);
 
-// Deletes, in the background, the PNG files of the folder that no picture clip of `clips` names
-// and that are more than 60 s old (a moment-old file may belong to a capture in flight).
-QFuture<void> sweepOrphans(const QString &folder, const QList<ClipItem> &clips);
+// Deletes, in the background, the PNG files of the folder that no picture clip of `clips` and no
+// file of `keptAside` (histories kept aside as unreadable) names and that are more than 60 s
+// old (a moment-old file may belong to a capture in flight).
+QFuture<void> sweepOrphans(
+    const QString &folder, const QList<ClipItem> &clips, const QStringList &keptAside = {});
 // The sweep itself: deletes the unnamed "*.png" files last modified before `cutoff` (files
 // whose date cannot be read count as old).
 void removeOrphans(const QString &folder, const QSet<QString> &names, const QDateTime &cutoff);

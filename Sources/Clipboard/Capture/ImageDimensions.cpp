@@ -1,6 +1,9 @@
 #include "ImageDimensions.h"
 
+#include "ImageBlobs.h"
+
 #include <QCache>
+#include <QFile>
 #include <QImageReader>
 #include <QLocale>
 #include <QMutex>
@@ -21,7 +24,10 @@ QCache<QString, Entry> cache(cacheEntries);
 
 std::optional<QString> read(const QString &path)
 {
-    QImageReader reader(path);
+    QFile file;
+    if (!ImageBlobs::openStored(file, path))
+        return std::nullopt;
+    QImageReader reader(&file);
     const QSize size = reader.size();
     if (!size.isValid())
         return std::nullopt;

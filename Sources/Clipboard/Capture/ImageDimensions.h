@@ -7,8 +7,8 @@
 // file's header alone and cached per path for the life of the process.
 namespace ImageDimensions {
 
-// "1,920 × 1,080" (the numbers in the current locale); none when the size cannot be read, which
-// is cached as well.
+// "1,920 × 1,080" (the numbers in the current locale); none when the size cannot be read or
+// `path` names no stored picture (ImageBlobs::storedPath()), which is cached as well.
 std::optional<QString> label(const QString &path);
 
 }

@@ -8,11 +8,11 @@
 #include "SystemClipboard.h"
 #include "TextUnits.h"
 #include "TypeDetector.h"
+#include "UriList.h"
 
 #include <QCoreApplication>
 #include <QThread>
 #include <QThreadPool>
-#include <QUrl>
 #include <QtConcurrent>
 #include <chrono>
 
@@ -27,25 +27,6 @@ constexpr auto pollInterval = 300ms;
 const QString uriListFormat = QStringLiteral("text/uri-list");
 const QString pngFormat = QStringLiteral("image/png");
 const QString tiffFormat = QStringLiteral("image/tiff");
-
-// The path of the first local file of a URI list (RFC 2483: CR LF separated, "#" comments).
-std::optional<QString> firstLocalFile(const QByteArray &uriList)
-{
-    for (const QByteArray &line : uriList.split('\n')) {
-        const QByteArray uri = line.trimmed();
-        if (uri.isEmpty() || uri.startsWith('#'))
-            continue;
-        const QUrl url = QUrl::fromEncoded(uri, QUrl::StrictMode);
-        // A file URL naming another host is no local file.
-        if (url.isValid() && url.isLocalFile()
-            && (url.host().isEmpty() || url.host() == QLatin1String("localhost"))) {
-            const QString path = url.toLocalFile();
-            if (!path.isEmpty())
-                return path;
-        }
-    }
-    return std::nullopt;
-}
 
 // Finer than QDateTime's milliseconds, so that copies in quick succession keep their order.
 double now()
@@ -132,7 +113,7 @@ void PasteboardWatcher::poll()
     clip.isPinned = false;
 
     if (formats.contains(uriListFormat)) {
-        if (const auto path = firstLocalFile(m_clipboard.data(uriListFormat))) {
+        if (const auto path = UriList::firstLocalFile(m_clipboard.data(uriListFormat))) {
             clip.type = ClipType::File;
             clip.content = *path;
             clip.createdAt = now();

@@ -1,6 +1,7 @@
 #include "PrivateFiles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 bool PrivateFiles::makeFolder(const QString &path)
@@ -14,4 +15,13 @@ bool PrivateFiles::makeFolder(const QString &path)
         return false;
     // Another process may create it between the check and here.
     return QDir().mkdir(absolute, folderPermissions) || QFileInfo(absolute).isDir();
+}
+
+bool PrivateFiles::restrictFolder(const QString &path)
+{
+    const QFileInfo info(path);
+    // A link is not followed: what it points at is not the program's to change.
+    if (!info.isDir() || info.isSymLink())
+        return false;
+    return QFile::setPermissions(path, folderPermissions);
 }

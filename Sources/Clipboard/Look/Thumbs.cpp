@@ -1,7 +1,10 @@
 #include "Thumbs.h"
 
+#include "ImageBlobs.h"
+
 #include <QCache>
 #include <QCoreApplication>
+#include <QFile>
 #include <QImageReader>
 #include <QPointer>
 #include <QThread>
@@ -75,7 +78,11 @@ QImage downsample(const QString &path, double maxPixel)
     const qint64 limit = wholePixels(maxPixel);
     if (limit <= 0)
         return {};
-    QImageReader reader(path);
+    // Only a picture of the images folder, never a pipe or device a history record may name.
+    QFile file;
+    if (!ImageBlobs::openStored(file, path))
+        return {};
+    QImageReader reader(&file);
     reader.setAutoTransform(true);
     const QSize size = reader.size();
     const bool knownSize = size.isValid() && !size.isEmpty();

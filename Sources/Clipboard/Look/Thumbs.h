@@ -24,7 +24,8 @@ QImage cached(const QString &key);
 // key are not merged.
 void load(const QString &path, double maxPixel, QObject *context, std::function<void(const QImage &)> done);
 
-// Decodes the file at a reduced size, never enlarged, with the file's orientation applied.
+// Decodes the stored picture (ImageBlobs::storedPath()) at a reduced size, never enlarged, with
+// the file's orientation applied.
 // Synchronous; any thread.
 QImage downsample(const QString &path, double maxPixel);
 

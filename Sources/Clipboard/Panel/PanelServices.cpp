@@ -13,8 +13,9 @@ bool PanelServices::defaultFileExists(const QString &path)
 
 std::optional<QByteArray> PanelServices::defaultReadFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Pictures only: a file of the images folder, never a pipe or device a record may name.
+    QFile file;
+    if (!ImageBlobs::openStored(file, path))
         return std::nullopt;
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)

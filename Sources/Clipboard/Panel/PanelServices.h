@@ -33,7 +33,8 @@ struct PanelServices
         = [](const ClipItem &clip) { return SmartActions::actions(clip); };
     std::function<QDateTime()> now = &QDateTime::currentDateTimeUtc;
     std::function<bool(const QString &path)> fileExists = &defaultFileExists;
-    // The whole file; none when it cannot be read.
+    // The whole of a picture clip's file; none when it cannot be read or is no stored picture
+    // (ImageBlobs::storedPath()).
     std::function<std::optional<QByteArray>(const QString &path)> readFile = &defaultReadFile;
     // Deletes the picture files of the clips that left the history.
     std::function<void(const QList<ClipItem> &clips)> releasePictures = &defaultReleasePictures;

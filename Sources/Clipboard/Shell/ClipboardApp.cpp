@@ -94,6 +94,11 @@ ClipboardApp::ClipboardApp(QObject *parent)
     // A failure here shows later as silently failing writes.
     PrivateFiles::makeFolder(support.path());
     const QString imagesDir = support.filePath(QStringLiteral("images"));
+    // Folders made before, or by someone else, may be open to others.
+    PrivateFiles::restrictFolder(support.path());
+    PrivateFiles::restrictFolder(imagesDir);
+    // History records name picture files by path: only those in this folder are ever touched.
+    ImageBlobs::useFolder(imagesDir);
 
     m_store = std::make_unique<JSONHistoryStore>(
         support.filePath(QStringLiteral("history.json")), historyCap, saveDelay);
@@ -113,9 +118,10 @@ ClipboardApp::ClipboardApp(QObject *parent)
         *m_store, desktopServices(&m_clipboard, m_toasts.get(), m_paste.get(), m_runner.get()));
 
     m_watcher = std::make_unique<PasteboardWatcher>(m_clipboard, *m_store, imagesDir, m_frontmostApp);
-    // After a history that could not be read, every picture file would look orphaned.
+    // After a history that could not be read, every picture file would look orphaned; the
+    // pictures named in one kept aside earlier are kept.
     if (!m_store->loadFailed())
-        ImageBlobs::sweepOrphans(imagesDir, m_store->items());
+        ImageBlobs::sweepOrphans(imagesDir, m_store->items(), m_store->keptAsideFiles());
 
     m_statusItem = std::make_unique<StatusItemController>();
     m_panel = std::make_unique<FloatingPanel>();
@@ -168,12 +174,14 @@ ClipboardApp::ClipboardApp(QObject *parent)
     });
 
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { m_store->flush(); });
+    m_exitHook = std::make_unique<ExitHook>([this] { m_store->flush(); });
     connect(&m_quitSignals, &QuitSignals::received, QCoreApplication::instance(), &QCoreApplication::quit);
 }
 
 ClipboardApp::~ClipboardApp()
 {
     IconCache::shared().setLookup({});
+    ImageBlobs::useFolder({});
 }
 
 void ClipboardApp::buildPanelView()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DesktopEntries.h"
+#include "ExitHook.h"
 #include "FrontmostApp.h"
 #include "QuitSignals.h"
 #include "StatusClick.h"
@@ -84,4 +85,6 @@ private:
     std::unique_ptr<GlobalHotKey> m_hotKey;
     QElapsedTimer m_clock;
     StatusClicks::ToggleGuard m_toggleGuard;
+    // The history's final write when the X server goes away.
+    std::unique_ptr<ExitHook> m_exitHook;
 };

@@ -9,7 +9,7 @@
 namespace {
 
 int pipeFds[2] = { -1, -1 };
-constexpr int handledSignals[] = { SIGTERM, SIGINT };
+constexpr int handledSignals[] = { SIGTERM, SIGINT, SIGHUP };
 
 void onSignal(int signalNumber)
 {
@@ -36,7 +36,7 @@ QuitSignals::QuitSignals(QObject *parent)
 {
     Q_ASSERT(pipeFds[0] < 0);
     if (::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) {
-        qWarning("Cannot watch SIGTERM and SIGINT: %s", strerror(errno));
+        qWarning("Cannot watch SIGTERM, SIGINT and SIGHUP: %s", strerror(errno));
         return;
     }
     m_notifier = new QSocketNotifier(pipeFds[0], QSocketNotifier::Read, this);
@@ -60,8 +60,9 @@ void QuitSignals::readSignal()
 {
     char byte = 0;
     while (::read(pipeFds[0], &byte, 1) == 1) {
-        for (const int signalNumber : handledSignals)
-            setHandler(signalNumber, SIG_DFL);
+        // Only the signal received: the session's end sends SIGTERM and then SIGHUP, which must
+        // not end the program before its final write.
+        setHandler(int(byte), SIG_DFL);
         Q_EMIT received(int(byte));
     }
 }

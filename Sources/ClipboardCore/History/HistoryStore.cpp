@@ -1,16 +1,23 @@
 #include "HistoryStore.h"
 
+#include "RegularFiles.h"
+
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSaveFile>
+#include <QSet>
 #include <QThread>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <rapidjson/document.h>
 #include <string_view>
+#include <unistd.h>
 
 namespace {
 
@@ -158,6 +165,8 @@ std::optional<QList<ClipItem>> decodeWithQt(const QByteArray &bytes)
     return items;
 }
 
+const QLatin1String keptAsideInfix(".unreadable-");
+
 const QFileDevice::Permissions userOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 // Compact JSON with every "/" escaped. Outside strings the compact output holds no "/", so a
@@ -195,10 +204,24 @@ bool writeHistoryFile(const QString &filePath, const QList<ClipItem> &items, QSt
     // Set on the temporary file before it replaces the old one, so the history is never
     // readable by others, not even for a moment.
     file.setPermissions(userOnly);
-    if (file.write(*json) != json->size() || !file.commit()) {
+    // QSaveFile alone renames the temporary file even when flushing its buffer failed (a full
+    // disk), and it ignores a failed sync: each step is checked here, and the old file stays
+    // unless all of them succeeded.
+    QString failure;
+    if (file.write(*json) != json->size() || !file.flush())
+        failure = file.errorString();
+    else if (::fsync(file.handle()) != 0)
+        failure = QString::fromLocal8Bit(std::strerror(errno));
+    if (!failure.isEmpty()) {
+        if (errorString)
+            *errorString = failure;
+        // The temporary file goes with `file`.
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
         if (errorString)
             *errorString = file.errorString();
-        file.cancelWriting();
         return false;
     }
     return true;
@@ -206,11 +229,12 @@ bool writeHistoryFile(const QString &filePath, const QList<ClipItem> &items, QSt
 
 }
 
-JSONHistoryStore::JSONHistoryStore(
-    const QString &filePath, qsizetype cap, std::chrono::milliseconds saveDelay)
+JSONHistoryStore::JSONHistoryStore(const QString &filePath, qsizetype cap,
+    std::chrono::milliseconds saveDelay, std::chrono::milliseconds maxSaveWait)
     : m_filePath(filePath)
     , m_cap(cap)
     , m_saveDelay(saveDelay)
+    , m_schedule(saveDelay, maxSaveWait)
 {
     m_io.setObjectName(QStringLiteral("org.quillbox.Quillbox.history-io"));
     m_io.setMaxThreadCount(1);
@@ -228,15 +252,14 @@ JSONHistoryStore::~JSONHistoryStore()
 
 void JSONHistoryStore::load()
 {
-    QFile file(m_filePath);
-    if (!file.exists())
+    const RegularFiles::Contents file = RegularFiles::read(m_filePath, RegularFiles::historyLimit);
+    if (file.status == RegularFiles::Status::Missing)
         return;
     std::optional<QList<ClipItem>> items;
-    if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = file.readAll();
-        items = decodeFast(bytes);
+    if (file.status == RegularFiles::Status::Read) {
+        items = decodeFast(file.bytes);
         if (!items)
-            items = decodeWithQt(bytes);
+            items = decodeWithQt(file.bytes);
     }
     if (!items) {
         m_loadFailed = true;
@@ -244,6 +267,15 @@ void JSONHistoryStore::load()
         return;
     }
     m_items = std::move(*items);
+    // Every operation finds a clip by its id: one id must name one clip (a hand-edited or merged
+    // file may repeat one).
+    QSet<QUuid> seen;
+    seen.reserve(m_items.size());
+    for (ClipItem &item : m_items) {
+        while (seen.contains(item.id))
+            item.id = QUuid::createUuid();
+        seen.insert(item.id);
+    }
     // Not capped here: an over-long file is trimmed by the next add().
     sortIntoListOrder(m_items);
 }
@@ -339,7 +371,9 @@ void JSONHistoryStore::saveAsync()
 {
     m_pendingSnapshot = m_items;
     m_hasPendingSave = true;
-    m_saveTimer.start(m_saveDelay);
+    const SaveSchedule::Clock::time_point now = SaveSchedule::Clock::now();
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(m_schedule.changed(now) - now);
+    m_saveTimer.start(std::max(wait, std::chrono::milliseconds(0)));
 }
 
 void JSONHistoryStore::startBackgroundWrite()
@@ -347,6 +381,7 @@ void JSONHistoryStore::startBackgroundWrite()
     // Writing over an unreadable file that could not be kept aside would lose it.
     if (!preserveUnreadableFile())
         return;
+    m_schedule.saved();
     m_io.start([filePath = m_filePath, snapshot = std::exchange(m_pendingSnapshot, {})] {
         writeHistoryFile(filePath, snapshot, nullptr);
     });
@@ -358,6 +393,7 @@ void JSONHistoryStore::flush()
     m_saveTimer.stop();
     m_pendingSnapshot.clear();
     m_hasPendingSave = false;
+    m_schedule.saved();
     m_io.waitForDone();
     if (wasScheduled && preserveUnreadableFile())
         writeHistoryFile(m_filePath, m_items, nullptr);
@@ -372,17 +408,31 @@ bool JSONHistoryStore::preserveUnreadableFile()
         m_unreadableFilePending = false;
         return true;
     }
-    const QString base = m_filePath + QLatin1String(".unreadable-")
-        + info.lastModified().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString base
+        = m_filePath + keptAsideInfix + info.lastModified().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString target = base;
     for (int n = 2; QFileInfo::exists(target); ++n)
         target = base + QLatin1Char('-') + QString::number(n);
-    // A copy leaves the history file in place until the atomic write replaces it; a file we
-    // may not read can still be moved.
-    if (!QFile::copy(m_filePath, target) && !QFile::rename(m_filePath, target))
+    // A copy leaves the history file in place until the atomic write replaces it. A file we may
+    // not read can still be moved, and so is anything but a regular file of readable size: a
+    // copy would wait on a pipe or never end on a device.
+    const bool copyable = info.isFile() && info.size() <= RegularFiles::historyLimit;
+    if (!(copyable && QFile::copy(m_filePath, target)) && !QFile::rename(m_filePath, target))
         return false;
     if (QFileInfo(target).isFile())
         QFile::setPermissions(target, userOnly);
     m_unreadableFilePending = false;
     return true;
+}
+
+QStringList JSONHistoryStore::keptAsideFiles() const
+{
+    const QFileInfo history(m_filePath);
+    const QDir folder = history.dir();
+    QStringList paths;
+    const QStringList names = folder.entryList(
+        { history.fileName() + keptAsideInfix + QLatin1Char('*') }, QDir::Files | QDir::Hidden);
+    for (const QString &name : names)
+        paths.append(folder.filePath(name));
+    return paths;
 }

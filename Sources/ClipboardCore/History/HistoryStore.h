@@ -1,9 +1,11 @@
 #pragma once
 
 #include "ClipItem.h"
+#include "SaveSchedule.h"
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QThreadPool>
 #include <QTimer>
 #include <QUuid>
@@ -14,14 +16,19 @@
 //
 // Used from the GUI thread only. Background saves work on a copy of the list and run one at a
 // time on the store's own single-thread pool; the debounce timer lives on the GUI thread, so a
-// burst of changes costs one write, `saveDelay` after the last change. Every write is atomic
-// (QSaveFile) and leaves the file readable by the user alone.
+// burst of changes costs one write, `saveDelay` after the last change, and no change waits more
+// than `maxSaveWait` however busy the clipboard is. Every write is atomic (QSaveFile), replaces the
+// old file only when every step of writing it succeeded, and leaves the file readable by the user
+// alone.
 class JSONHistoryStore final
 {
 public:
-    // Loads `filePath` at once. A missing file gives an empty history; a file that exists but
-    // cannot be read or decoded (even one bad record) gives an empty history and loadFailed().
-    JSONHistoryStore(const QString &filePath, qsizetype cap, std::chrono::milliseconds saveDelay);
+    // Loads `filePath` at once. A missing file gives an empty history; anything else that cannot
+    // be read or decoded (a pipe, a device, a folder, a file over RegularFiles::historyLimit, even
+    // one bad record) gives an empty history and loadFailed(). Of records sharing an id, the later
+    // ones in the file get new ids.
+    JSONHistoryStore(const QString &filePath, qsizetype cap, std::chrono::milliseconds saveDelay,
+        std::chrono::milliseconds maxSaveWait = std::chrono::seconds(2));
     // Waits for a background write in progress; does not save (call flush() for that).
     ~JSONHistoryStore();
 
@@ -37,6 +44,8 @@ public:
     // modification time) before the first write replaces it. After such a load the picture
     // files are not orphans: do not sweep them.
     bool loadFailed() const { return m_loadFailed; }
+    // The unreadable files kept aside beside the history, by this run or earlier ones.
+    QStringList keptAsideFiles() const;
 
     // Adds `clip`, merging it into the first clip of the same type and canonically equal
     // content (which keeps its id and pin, takes the new date, and takes the new source
@@ -54,8 +63,10 @@ public:
 
     // Writes the current list now, on the calling thread; false with a reason on failure.
     bool save(QString *errorString = nullptr);
-    // Schedules a background write of the list as it is now, `saveDelay` from now, replacing
-    // any save scheduled before that has not started yet. Failures are ignored.
+    // Schedules a background write of the list as it is now, `saveDelay` from now (but no later
+    // than `maxSaveWait` after the first change not yet taken by a save), replacing any save
+    // scheduled before that has not started yet. Failures are ignored: the old file stays and
+    // the next save tries again.
     void saveAsync();
     // Cancels the scheduled save, waits for a background write in progress and, when any save
     // was scheduled since creation (or since the last flush), writes the current list
@@ -79,6 +90,7 @@ private:
     // The unreadable file still sits at m_filePath and must be kept aside before a write.
     bool m_unreadableFilePending = false;
     bool m_hasPendingSave = false;
+    SaveSchedule m_schedule;
     // The list as it was at the last saveAsync(), written when the debounce timer fires.
     QList<ClipItem> m_pendingSnapshot;
     QTimer m_saveTimer;

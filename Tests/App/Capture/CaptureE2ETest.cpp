@@ -16,8 +16,12 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QUuid>
 #include <csignal>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -28,13 +32,16 @@ const QString concealedCopyPath = QStringLiteral(CONCEALED_COPY_PATH);
 class Quillbox
 {
 public:
-    explicit Quillbox(const QString &dataHome)
+    // On the test's session, or on `display`.
+    explicit Quillbox(const QString &dataHome, XStack &display = session(), const QStringList &extraEnv = {})
         : m_dataHome(dataHome)
     {
-        QProcessEnvironment env = session().environment();
+        QProcessEnvironment env = display.environment();
         env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
         env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("quillbox.capture.debug=true"));
-        m_process = session().start(quillboxPath, {}, env);
+        for (const QString &variable : extraEnv)
+            env.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
+        m_process = display.start(quillboxPath, {}, env);
     }
 
     bool isRunning() const { return m_process && m_process->state() == QProcess::Running; }
@@ -89,9 +96,9 @@ protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 
     // Another program's copy: xclip owns the clipboard with one target until the next copy.
-    void xclipCopy(const QString &target, const QByteArray &data)
+    void xclipCopy(const QString &target, const QByteArray &data, XStack &display = session())
     {
-        QProcess *xclip = session().start(QStringLiteral("xclip"),
+        QProcess *xclip = display.start(QStringLiteral("xclip"),
             { QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"), target,
                 QStringLiteral("-quiet") });
         ASSERT_TRUE(xclip);
@@ -111,9 +118,9 @@ protected:
     }
 
     // Starts the program and waits until it watches the clipboard.
-    std::unique_ptr<Quillbox> startQuillbox()
+    std::unique_ptr<Quillbox> startQuillbox(XStack &display = session(), const QStringList &extraEnv = {})
     {
-        auto quillbox = std::make_unique<Quillbox>(dataHome());
+        auto quillbox = std::make_unique<Quillbox>(dataHome(), display, extraEnv);
         EXPECT_TRUE(quillbox->isRunning());
         EXPECT_TRUE(quillbox->waitForLog("quillbox.capture: watching the clipboard"))
             << quillbox->log().toStdString();
@@ -256,23 +263,140 @@ TEST_F(CaptureE2ETest, RecordsTheApplicationInFront)
     EXPECT_EQ(unknown.value(QLatin1String("bundleID")).toString(), QStringLiteral("UnknownProbe"));
 }
 
-TEST_F(CaptureE2ETest, ACopyJustBeforeATerminationSignalIsSaved)
+// The session's end sends SIGTERM and then SIGHUP.
+TEST_F(CaptureE2ETest, ACopyJustBeforeTheSessionsSignalsIsSaved)
 {
-    for (const int signalNumber : { SIGTERM, SIGINT }) {
-        SCOPED_TRACE(signalNumber);
+    const std::vector<int> sequences[] = { { SIGTERM }, { SIGINT }, { SIGHUP }, { SIGTERM, SIGHUP } };
+    for (const std::vector<int> &signalNumbers : sequences) {
+        QStringList names;
+        for (const int signalNumber : signalNumbers)
+            names.append(QString::fromLatin1(sigabbrev_np(signalNumber)));
+        SCOPED_TRACE(names.join(QLatin1Char(' ')).toStdString());
         const auto quillbox = startQuillbox();
         ASSERT_TRUE(quillbox && quillbox->isRunning());
-        const QString text = QStringLiteral("last words before signal %1").arg(signalNumber);
+        const QString text = QStringLiteral("last words before ") + names.join(QLatin1Char(' '));
         const int handled = quillbox->handledChanges();
         copyText(text);
         ASSERT_TRUE(quillbox->waitForHandledChanges(handled + 1)) << quillbox->log().toStdString();
 
         // Well within the save delay.
-        ::kill(pid_t(quillbox->process()->processId()), signalNumber);
+        for (const int signalNumber : signalNumbers)
+            ::kill(pid_t(quillbox->process()->processId()), signalNumber);
         ASSERT_TRUE(quillbox->process()->waitForFinished(5000));
         EXPECT_EQ(quillbox->process()->exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(quillbox->process()->exitCode(), 0);
         EXPECT_EQ(recordWithContent(quillbox->history(), text).value(QLatin1String("type")).toString(),
             QStringLiteral("text"));
     }
+}
+
+TEST_F(CaptureE2ETest, ACopyJustBeforeTheXServerEndsIsSaved)
+{
+    XStack::Options options;
+    options.windowManager = false;
+    options.tray = false;
+    XStack display(options);
+    ASSERT_TRUE(display.isRunning()) << display.error().toStdString();
+    const auto quillbox = startQuillbox(display);
+    ASSERT_TRUE(quillbox && quillbox->isRunning());
+    const int handled = quillbox->handledChanges();
+    xclipCopy(QStringLiteral("UTF8_STRING"), "copied as the server died", display);
+    ASSERT_TRUE(quillbox->waitForHandledChanges(handled + 1)) << quillbox->log().toStdString();
+
+    display.killServer();
+    ASSERT_TRUE(quillbox->process()->waitForFinished(10000));
+    EXPECT_EQ(recordWithContent(quillbox->history(), QStringLiteral("copied as the server died"))
+                  .value(QLatin1String("type"))
+                  .toString(),
+        QStringLiteral("text"))
+        << quillbox->log().toStdString();
+}
+
+// A history naming files outside the images folder and a named pipe as pictures, in folders open
+// to others: the program starts, shows them, evicts two of them and quits on SIGTERM without
+// touching any of those files, and makes its folders private.
+TEST_F(CaptureE2ETest, PictureRecordsOutsideTheImagesFolderAreNeverTouched)
+{
+    const QString folder = dataHome() + QStringLiteral("/Quillbox");
+    const QString images = folder + QStringLiteral("/images");
+    ASSERT_TRUE(QDir().mkpath(images));
+    for (const QString &path : { folder, images })
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0755), 0);
+    const QString victim = dir.filePath(QStringLiteral("victim.png"));
+    const QString insideButNotAPicture = folder + QStringLiteral("/victim.png");
+    for (const QString &path : { victim, insideButNotAPicture }) {
+        QImage picture(16, 16, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        ASSERT_TRUE(picture.save(path));
+    }
+    const QString pipe = dir.filePath(QStringLiteral("pipe.png"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+
+    const auto record = [](const QString &type, const QString &content, double date, bool pinned) {
+        return QJsonObject { { QStringLiteral("id"), QUuid::createUuid().toString(QUuid::WithoutBraces) },
+            { QStringLiteral("type"), type }, { QStringLiteral("content"), content },
+            { QStringLiteral("createdAt"), date }, { QStringLiteral("isPinned"), pinned } };
+    };
+    // 500 clips: the next two copies evict the two oldest, which name files outside the folder.
+    QJsonArray records { record(QStringLiteral("image"), pipe, 1000, true),
+        record(QStringLiteral("image"), victim, 1, false),
+        record(QStringLiteral("image"), images + QStringLiteral("/../victim.png"), 2, false) };
+    for (int i = 0; records.size() < 500; ++i)
+        records.append(record(QStringLiteral("text"), QStringLiteral("old %1").arg(i), 10 + i, false));
+    QFile history(folder + QStringLiteral("/history.json"));
+    ASSERT_TRUE(history.open(QIODevice::WriteOnly));
+    history.write(QJsonDocument(records).toJson(QJsonDocument::Compact));
+    history.close();
+
+    // The panel shows the rows, with their sizes and thumbnails.
+    const auto quillbox = startQuillbox(session(), { QStringLiteral("CLIPBOARD_SHOW_PANEL=") });
+    ASSERT_TRUE(quillbox && quillbox->isRunning());
+    int handled = quillbox->handledChanges();
+    for (const QString &text : { QStringLiteral("evicts one"), QStringLiteral("evicts another") }) {
+        copyText(text);
+        ASSERT_TRUE(quillbox->waitForHandledChanges(++handled)) << quillbox->log().toStdString();
+    }
+    // By the background save the panel has long been open.
+    ASSERT_TRUE(processUntil(
+        [&] { return !recordWithContent(quillbox->history(), QStringLiteral("evicts another")).isEmpty(); },
+        5000));
+    ::kill(pid_t(quillbox->process()->processId()), SIGTERM);
+    ASSERT_TRUE(quillbox->process()->waitForFinished(5000)) << "the program hangs";
+    EXPECT_EQ(quillbox->process()->exitCode(), 0);
+
+    EXPECT_TRUE(QFileInfo(victim).isFile());
+    EXPECT_TRUE(QFileInfo(insideButNotAPicture).isFile());
+    EXPECT_TRUE(QFileInfo::exists(pipe));
+    const QJsonArray saved = quillbox->history();
+    EXPECT_EQ(saved.size(), 500);
+    EXPECT_FALSE(recordWithContent(saved, pipe).isEmpty()) << "the record itself is kept";
+    EXPECT_FALSE(recordWithContent(saved, QStringLiteral("evicts another")).isEmpty());
+    for (const QString &path : { folder, images }) {
+        struct stat info = {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0700u) << path.toStdString();
+    }
+}
+
+TEST_F(CaptureE2ETest, AHistoryThatIsANamedPipeIsKeptAside)
+{
+    const QString folder = dataHome() + QStringLiteral("/Quillbox");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + QStringLiteral("/history.json")).constData(), 0600), 0);
+
+    const auto quillbox = startQuillbox();
+    ASSERT_TRUE(quillbox && quillbox->isRunning());
+    const int handled = quillbox->handledChanges();
+    copyText(QStringLiteral("after the pipe"));
+    ASSERT_TRUE(quillbox->waitForHandledChanges(handled + 1)) << quillbox->log().toStdString();
+    ::kill(pid_t(quillbox->process()->processId()), SIGTERM);
+    ASSERT_TRUE(quillbox->process()->waitForFinished(5000));
+
+    EXPECT_FALSE(recordWithContent(quillbox->history(), QStringLiteral("after the pipe")).isEmpty());
+    const QStringList aside
+        = QDir(folder).entryList({ QStringLiteral("history.json.unreadable-*") }, QDir::System | QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    struct stat info = {};
+    ASSERT_EQ(::lstat(QFile::encodeName(folder + QLatin1Char('/') + aside.first()).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }

@@ -1,4 +1,7 @@
 #include "ImageBlobs.h"
+#include "HistoryStore.h"
+#include "ImageDimensions.h"
+#include "PipeUnblocker.h"
 #include "QtPrinters.h"
 
 #include <QBuffer>
@@ -15,6 +18,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -364,4 +368,82 @@ TEST_F(ImageBlobsTest, SweepOfAMissingFolderDoesNothing)
 {
     ImageBlobs::sweepOrphans(folder(), {}).waitForFinished();
     EXPECT_FALSE(QFileInfo::exists(folder()));
+}
+
+// A history record may name any path as a picture; only regular files of the images folder are
+// ever read or deleted.
+TEST_F(ImageBlobsTest, TouchesOnlyRegularFilesInsideTheImagesFolder)
+{
+    const std::optional<QString> stored = ImageBlobs::write(encoded(samplePicture(), "png"), folder());
+    ASSERT_TRUE(stored);
+    const QString outside = root.filePath(QStringLiteral("Quillbox/outside.png"));
+    ASSERT_TRUE(samplePicture().save(outside));
+    const QByteArray outsideBytes = fileBytes(outside);
+    const QString link = QDir(folder()).filePath(QStringLiteral("link.png"));
+    ASSERT_TRUE(QFile::link(outside, link));
+    const QString pipe = QDir(folder()).filePath(QStringLiteral("pipe.png"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+
+    ImageBlobs::useFolder(folder());
+    const struct
+    {
+        const char *name;
+        QString content;
+        bool isStored;
+    } rows[] = {
+        { "StoredPicture", *stored, true },
+        { "AbsolutePathOutside", outside, false },
+        { "UpAndOutOfTheFolder", folder() + QStringLiteral("/../outside.png"), false },
+        { "LinkInsideToOutside", link, false },
+        { "NamedPipeInside", pipe, false },
+        { "RelativePath", QStringLiteral("outside.png"), false },
+    };
+    QList<ClipItem> clips;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        clips.append(clip(ClipType::Image, row.content));
+        EXPECT_EQ(ImageBlobs::storedPath(row.content).has_value(), row.isStored);
+        PipeUnblocker unblocker(pipe);
+        EXPECT_EQ(ImageDimensions::label(row.content).has_value(), row.isStored);
+        EXPECT_FALSE(unblocker.finish()) << "a pipe was opened";
+    }
+    ImageBlobs::release(clips);
+    ImageBlobs::useFolder({});
+
+    EXPECT_FALSE(QFileInfo::exists(*stored));
+    EXPECT_EQ(fileBytes(outside), outsideBytes) << "the file outside is kept";
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(pipe));
+}
+
+// After a history that could not be read was kept aside, the next start's sweep keeps the
+// pictures that file names.
+TEST_F(ImageBlobsTest, SweepKeepsThePicturesAKeptAsideHistoryNames)
+{
+    QDir().mkpath(folder());
+    const QString named = QDir(folder()).filePath(QString(64, QLatin1Char('a')) + QStringLiteral(".png"));
+    const QString unnamed = QDir(folder()).filePath(QString(64, QLatin1Char('b')) + QStringLiteral(".png"));
+    touch(named, 3600);
+    touch(unnamed, 3600);
+    const QString history = root.filePath(QStringLiteral("Quillbox/history.json"));
+    {
+        QFile file(history);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        // Cut short, and with the escaped slashes of the program's own files.
+        file.write("[{\"type\":\"image\",\"content\":\""
+            + QString(named).replace(QLatin1Char('/'), QStringLiteral("\\/")).toUtf8() + "\",\"isPin");
+    }
+    {
+        JSONHistoryStore first(history, 500, std::chrono::seconds(1));
+        ASSERT_TRUE(first.loadFailed());
+        first.add(clip(ClipType::Text, QStringLiteral("after the loss")));
+        ASSERT_TRUE(first.save());
+    }
+    JSONHistoryStore second(history, 500, std::chrono::seconds(1));
+    ASSERT_FALSE(second.loadFailed());
+    ASSERT_EQ(second.keptAsideFiles().size(), 1);
+
+    ImageBlobs::sweepOrphans(folder(), second.items(), second.keptAsideFiles()).waitForFinished();
+    EXPECT_TRUE(QFileInfo::exists(named));
+    EXPECT_FALSE(QFileInfo::exists(unnamed));
 }

@@ -1,6 +1,8 @@
 #include "HistoryStore.h"
 #include "EventWait.h"
+#include "PipeUnblocker.h"
 #include "QtPrinters.h"
+#include "RegularFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,11 +13,17 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 #include <memory>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -67,6 +75,39 @@ void spin(std::chrono::milliseconds duration)
     QEventLoop loop;
     QTimer::singleShot(duration, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+// A tmpfs of a few pages over `path`, in a mount namespace of this thread's own (threads it
+// starts later, such as the store's, share it). Needs root.
+class TinyDisk
+{
+public:
+    explicit TinyDisk(const QString &path)
+        : m_path(QFile::encodeName(path))
+    {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::mount("tmpfs", m_path.constData(), "tmpfs", 0, "size=64k,mode=0700") != 0)
+            m_error = std::strerror(errno);
+    }
+    ~TinyDisk()
+    {
+        if (m_error.empty())
+            ::umount2(m_path.constData(), MNT_DETACH);
+    }
+    const std::string &error() const { return m_error; }
+
+private:
+    QByteArray m_path;
+    std::string m_error;
+};
+
+// Writes to `path` until the disk is full.
+void fillDisk(const QString &path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    const QByteArray page(4096, 'x');
+    while (file.write(page) == page.size()) { }
 }
 
 class HistoryStoreTest : public ::testing::Test
@@ -583,6 +624,154 @@ TEST_F(HistoryStoreTest, FlushWithoutScheduledSaveWritesNothing)
     store->add(clip(QStringLiteral("a"), 1));
     store->flush();
     EXPECT_FALSE(QFileInfo::exists(path()));
+}
+
+TEST_F(HistoryStoreTest, SteadyChangesDoNotPutTheSaveOffForEver)
+{
+    auto store = std::make_unique<JSONHistoryStore>(path(), 500, 200ms, 500ms);
+    // Each change comes before the delay since the one before has passed.
+    for (int i = 0; i < 12 && !QFileInfo::exists(path()); ++i) {
+        store->add(clip(QStringLiteral("copy %1").arg(i), i));
+        store->saveAsync();
+        spin(120ms);
+    }
+    EXPECT_TRUE(QFileInfo::exists(path())) << "no save while the changes went on";
+    EXPECT_FALSE(onDisk().isEmpty());
+}
+
+TEST_F(HistoryStoreTest, FullDiskKeepsTheOldFileAndTheNextSaveWritesEverything)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a tiny tmpfs needs root (the tests run as root on CI)";
+    const QString disk = m_dir.filePath(QStringLiteral("disk"));
+    ASSERT_TRUE(QDir().mkpath(disk));
+    const TinyDisk tinyDisk(disk);
+    if (!tinyDisk.error().empty())
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << tinyDisk.error();
+    const QString file = disk + QStringLiteral("/history.json");
+    const QString filler = disk + QStringLiteral("/filler");
+
+    auto store = std::make_unique<JSONHistoryStore>(file, 500, 50ms);
+    store->add(clip(QStringLiteral("first"), 1));
+    store->add(clip(QStringLiteral("second"), 2));
+    ASSERT_TRUE(store->save());
+    const QByteArray before = readFile(file);
+    fillDisk(filler);
+    store->add(clip(QStringLiteral("third"), 3));
+
+    const struct
+    {
+        const char *name;
+        std::function<void()> save;
+    } rows[] = {
+        { "Save", [&] { EXPECT_FALSE(store->save()); } },
+        { "BackgroundSave",
+            [&] {
+                store->saveAsync();
+                spin(300ms);
+            } },
+        { "FinalWrite",
+            [&] {
+                store->saveAsync();
+                store->flush();
+            } },
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        row.save();
+        EXPECT_EQ(readFile(file), before);
+        // No temporary file is left to fill the disk further.
+        EXPECT_EQ(QDir(disk).entryList(QDir::Files | QDir::Hidden),
+            (QStringList { QStringLiteral("filler"), QStringLiteral("history.json") }));
+    }
+
+    ASSERT_TRUE(QFile::remove(filler));
+    store->saveAsync();
+    store->flush();
+    EXPECT_EQ(contents(JSONHistoryStore(file, 500, 1s).items()), words("third second first"));
+}
+
+// Only a regular file is read; a pipe, a device, a folder or a file beyond any real history is
+// unreadable: the history starts empty and the thing is kept aside (moved, not copied) at the
+// first write.
+TEST_F(HistoryStoreTest, AnythingButARegularFileIsUnreadableAndKeptAside)
+{
+    const auto removeAll = [](const QString &p) {
+        const QFileInfo info(p);
+        info.isDir() && !info.isSymLink() ? QDir(p).removeRecursively() : QFile::remove(p);
+    };
+    const struct
+    {
+        const char *name;
+        std::function<bool(const QString &)> make;
+        // What the file kept aside is (not following links).
+        std::function<bool(const struct stat &)> keptAsideIs;
+    } rows[] = {
+        { "NamedPipe", [](const QString &p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; },
+            [](const struct stat &info) { return S_ISFIFO(info.st_mode); } },
+        { "LinkToADevice", [](const QString &p) { return QFile::link(QStringLiteral("/dev/zero"), p); },
+            [](const struct stat &info) { return S_ISLNK(info.st_mode); } },
+        { "Folder", [](const QString &p) { return QDir().mkdir(p); },
+            [](const struct stat &info) { return S_ISDIR(info.st_mode); } },
+        { "BeyondTheSizeBound",
+            [](const QString &p) {
+                // Sparse: takes no space.
+                QFile file(p);
+                return file.open(QIODevice::WriteOnly) && file.resize(RegularFiles::historyLimit + 1);
+            },
+            [](const struct stat &info) { return info.st_size == RegularFiles::historyLimit + 1; } },
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        for (const QString &name : asideFiles())
+            removeAll(m_dir.filePath(name));
+        removeAll(path());
+        ASSERT_TRUE(row.make(path()));
+
+        PipeUnblocker unblocker(path());
+        auto store = open();
+        EXPECT_FALSE(unblocker.finish()) << "the load waited for a writer";
+        EXPECT_TRUE(store->loadFailed());
+        EXPECT_TRUE(store->items().isEmpty());
+
+        store->add(clip(QStringLiteral("fresh"), 3));
+        ASSERT_TRUE(store->save());
+        const QStringList aside = QDir(m_dir.path())
+                                      .entryList({ QStringLiteral("history.json.unreadable-*") },
+                                          QDir::AllEntries | QDir::System | QDir::Hidden);
+        ASSERT_EQ(aside.size(), 1);
+        struct stat info = {};
+        ASSERT_EQ(::lstat(QFile::encodeName(m_dir.filePath(aside.first())).constData(), &info), 0);
+        EXPECT_TRUE(row.keptAsideIs(info));
+        EXPECT_EQ(contents(onDisk()), QStringList { QStringLiteral("fresh") });
+        removeAll(m_dir.filePath(aside.first()));
+    }
+}
+
+TEST_F(HistoryStoreTest, ARepeatedIdIsReplacedAtLoadAndNoRecordIsDropped)
+{
+    const ClipItem first = clip(QStringLiteral("first"), 3);
+    ClipItem second = clip(QStringLiteral("second"), 2);
+    ClipItem third = clip(QStringLiteral("third"), 1);
+    second.id = third.id = first.id;
+    const ClipItem other = clip(QStringLiteral("other"), 4);
+    // The file's order, not the list's, decides which record keeps the id.
+    writeFile(path(),
+        QJsonDocument(QJsonArray { third.toJson(), other.toJson(), first.toJson(), second.toJson() })
+            .toJson());
+
+    auto store = open();
+    ASSERT_FALSE(store->loadFailed());
+    EXPECT_EQ(contents(store->items()), words("other first second third"));
+    QSet<QUuid> ids;
+    for (const ClipItem &item : store->items())
+        ids.insert(item.id);
+    EXPECT_EQ(ids.size(), 4);
+    EXPECT_EQ(store->items().at(3).id, first.id);
+    EXPECT_EQ(store->items().at(0).id, other.id);
+
+    EXPECT_EQ(store->remove(first.id)->content, QStringLiteral("third"));
+    EXPECT_EQ(contents(store->items()), words("other first second"));
 }
 
 TEST_F(HistoryStoreTest, SaveReportsFailure)
