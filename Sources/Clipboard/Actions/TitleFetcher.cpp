@@ -2,7 +2,6 @@
 
 #include "PageTitle.h"
 
-#include <QMimeDatabase>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -80,14 +79,6 @@ bool TitleFetcher::isWebUrl(const QUrl &url)
         && !url.host().isEmpty();
 }
 
-QNetworkAccessManager *TitleFetcher::network()
-{
-    if (!m_network) {
-        m_network = new QNetworkAccessManager(this);
-    }
-    return m_network;
-}
-
 void TitleFetcher::fetch(const QUrl &url, Done done)
 {
     if (!isWebUrl(url)) {
@@ -99,8 +90,7 @@ void TitleFetcher::fetch(const QUrl &url, Done done)
     // Credentials written into the link are not sent.
     target.setUserInfo(QString());
     QNetworkRequest request(target);
-    request.setAttribute(
-        QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(maxRedirects);
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
@@ -110,18 +100,20 @@ void TitleFetcher::fetch(const QUrl &url, Done done)
     request.setRawHeader("Accept", "text/html,application/xhtml+xml");
     request.setHeader(QNetworkRequest::UserAgentHeader, u"Quillbox"_s);
 
-    QNetworkReply *reply = network()->get(request);
+    // A manager of its own per fetch: nothing is shared between fetches, and deleting it closes
+    // the connection, which aborting a reply leaves open for reuse.
+    auto *network = new QNetworkAccessManager(this);
+    QNetworkReply *reply = network->get(request);
     auto fetch = std::make_shared<Fetch>();
     fetch->done = std::move(done);
 
-    // Answers once; the reply goes with its signals, so nothing answers after it.
-    const auto answer = [reply, fetch](const std::optional<QString> &title) {
+    // Answers once; the manager goes with its reply and their signals, so nothing answers after it.
+    const auto answer = [network, reply, fetch](const std::optional<QString> &title) {
         if (fetch->answered)
             return;
         fetch->answered = true;
         reply->disconnect();
-        reply->abort();
-        reply->deleteLater();
+        network->deleteLater();
         fetch->done(title);
     };
 
@@ -131,9 +123,7 @@ void TitleFetcher::fetch(const QUrl &url, Done done)
     deadline->start(m_deadline);
 
     connect(reply, &QNetworkReply::redirected, reply, [reply, answer](const QUrl &to) {
-        if (mayRedirect(reply->url(), to))
-            Q_EMIT reply->redirectAllowed();
-        else
+        if (!mayRedirect(reply->url(), to))
             answer(std::nullopt);
     });
     connect(reply, &QNetworkReply::readyRead, reply, [reply, fetch, answer] {

@@ -7,8 +7,6 @@
 #include <functional>
 #include <optional>
 
-class QNetworkAccessManager;
-
 // Fetches the title of a web page for a Markdown link. Only http and https pages are asked for,
 // with no cookies, credentials or cache; at most five redirects are followed (never to another
 // scheme or from https to http); only a successful HTML reply counts, and of it at most 1 MiB is
@@ -38,8 +36,5 @@ public:
     static bool isWebUrl(const QUrl &url);
 
 private:
-    QNetworkAccessManager *network();
-
     const std::chrono::milliseconds m_deadline;
-    QNetworkAccessManager *m_network = nullptr;
 };
