@@ -131,10 +131,12 @@ void TitleFetcher::fetch(const QUrl &url, Done done)
             answer(std::nullopt);
             return;
         }
-        const QByteArray chunk = reply->read(maxBytes - fetch->body.size());
-        fetch->body.append(chunk);
-        // A head that has ended, or the read bound, settles the title.
-        const bool mayEnd = chunk.contains('>');
+        const qsizetype before = fetch->body.size();
+        fetch->body.append(reply->read(maxBytes - before));
+        // A head that has ended, or the read bound, settles the title. The page is only parsed
+        // again when the new bytes (and the end of the earlier ones) hold what may end a head.
+        const QByteArray tail = fetch->body.sliced(std::max<qsizetype>(before - 6, 0)).toLower();
+        const bool mayEnd = tail.contains("</head") || tail.contains("<body");
         if (fetch->body.size() >= maxBytes || (mayEnd && PageTitle::headEnded(decoded(*reply, fetch->body))))
             answer(PageTitle::find(decoded(*reply, fetch->body)));
     });

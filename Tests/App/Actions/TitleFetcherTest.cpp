@@ -177,7 +177,7 @@ TEST_F(TitleFetchTest, TitlesOfPagesAndTheFallback)
     }
 }
 
-TEST_F(TitleFetchTest, SilentAndDrippingServersEndWithTheFallbackAtTheDeadline)
+TEST_F(TitleFetchTest, ServersThatNeverFinish)
 {
     QList<QPointer<QTcpSocket>> held;
     server.on("/silent", [&](QTcpSocket *socket, const QByteArray &) { held.append(socket); });
@@ -189,6 +189,14 @@ TEST_F(TitleFetchTest, SilentAndDrippingServersEndWithTheFallbackAtTheDeadline)
         QObject::connect(drip, &QTimer::timeout, socket, [socket] { socket->write("a"); });
         drip->start(50);
     });
+    // The head has ended and the rest of the page never comes: the title is there already (at the
+    // deadline it would be the fallback).
+    server.on("/early", [&](QTcpSocket *socket, const QByteArray &) {
+        held.append(socket);
+        socket->write(
+            "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n<head><title>Early</title></head><bo");
+    });
+    EXPECT_EQ(copiedFor(server.url("/early")), u"[Early]("_s + server.url("/early") + u')');
     for (const QByteArray &path : { QByteArray("/silent"), QByteArray("/drip") }) {
         SCOPED_TRACE(path.constData());
         const QString link = server.url(path);
