@@ -131,6 +131,8 @@ TEST_F(TitleFetchTest, TitlesOfPagesAndTheFallback)
         "evil\x1b[0m </title>");
     server.page("/none", html, "<html><head></head><body>no title</body></html>");
     server.page("/latin1", "text/html; charset=iso-8859-1", "<title>caf\xe9</title>");
+    server.page(
+        "/meta-charset", "text/html", "<meta charset=\"windows-1252\"><title>caf\xe9 \x93q\x94</title>");
     server.page("/json", "application/json", "{\"a\": \"<title>Not a page</title>\"}");
     server.on("/missing", [](QTcpSocket *socket, const QByteArray &) {
         LocalHttpServer::reply(socket, "404 Not Found", html, "<title>Not Found</title>");
@@ -161,6 +163,7 @@ TEST_F(TitleFetchTest, TitlesOfPagesAndTheFallback)
         { "LineFeedsAndControls", "/lines", u"Two lines evil[0m"_s },
         { "NoTitle", "/none", host },
         { "CharsetOfTheReply", "/latin1", u"caf\u00e9"_s },
+        { "CharsetOfThePage", "/meta-charset", u"caf\u00e9 \u201cq\u201d"_s },
         { "NotHtml", "/json", host },
         { "ErrorPage", "/missing", host },
         { "Redirect", "/moved", u"Example Domain"_s },
