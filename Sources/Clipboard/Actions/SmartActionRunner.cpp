@@ -2,6 +2,7 @@
 
 #include "FileRevealer.h"
 #include "HistoryViewModel.h"
+#include "LinkHost.h"
 #include "PageTitle.h"
 #include "TextUnits.h"
 
@@ -159,7 +160,7 @@ void SmartActionRunner::copyMarkdownLink(const QString &text, HistoryViewModel &
     const QUrl url(text, QUrl::StrictMode);
     if (text.isEmpty() || !url.isValid())
         return;
-    const QString fallback = markdownLink(SmartActions::linkDomain(text), text);
+    const QString fallback = markdownLink(LinkHost::asWritten(text), text);
     const auto finish
         = [this, text, fallback](HistoryViewModel &target, const std::optional<QString> &title) {
               // Downloaded text headed for a terminal or a document: one line, no control characters.

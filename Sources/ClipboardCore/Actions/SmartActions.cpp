@@ -333,11 +333,6 @@ QList<SmartAction> file(const QString &s)
 
 }
 
-QString linkDomain(const QString &link)
-{
-    return domain(link);
-}
-
 QList<SmartAction> actions(const ClipItem &item, const QTimeZone &timeZone)
 {
     switch (item.type) {

@@ -62,8 +62,4 @@ QList<SmartAction> actions(const ClipItem &item, const QTimeZone &timeZone);
 // As above in the system's time zone at the moment of the call.
 QList<SmartAction> actions(const ClipItem &item);
 
-// The host of a link as written in it ("Copy domain", the label of a Markdown link without a
-// title), or the whole link when it does not parse or has no host.
-QString linkDomain(const QString &link);
-
 }
