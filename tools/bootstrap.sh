@@ -18,7 +18,7 @@ packages=(
     libicu-dev rapidjson-dev libpng-dev libgtest-dev libbenchmark-dev
     fonts-dejavu-core fonts-material-design-icons-iconfont
 )
-test_packages=(xvfb xauth openbox trayer xdotool xclip x11-utils zbar-tools imagemagick clang)
+test_packages=(xvfb xauth openbox trayer xdotool xclip x11-utils zbar-tools dbus-daemon imagemagick clang)
 
 wanted=("${packages[@]}")
 [ "$mode" = test ] && wanted+=("${test_packages[@]}")

@@ -1,28 +1,187 @@
 #include "SmartActionRunner.h"
 
+#include "FileRevealer.h"
 #include "HistoryViewModel.h"
+#include "LinkHost.h"
+#include "PageTitle.h"
+#include "TextUnits.h"
 
-SmartActionRunner::SmartActionRunner(WriteText writeText, QObject *parent)
+#include <QFutureWatcher>
+#include <QImageReader>
+#include <QPointer>
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The lines found in the picture; none when it could not be decoded.
+using Recognition = std::optional<QStringList>;
+
+QString markdownLink(const QString &label, const QString &link)
+{
+    return u'[' + label + u"]("_s + link + u')';
+}
+
+}
+
+SmartActionRunner::SmartActionRunner(RunnerServices services, QObject *parent)
     : QObject(parent)
-    , m_writeText(std::move(writeText))
+    , m_services(std::move(services))
 { }
+
+SmartActionRunner::~SmartActionRunner() = default;
 
 void SmartActionRunner::perform(const SmartActionEffect &effect, HistoryViewModel &viewModel)
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     switch (effect.kind) {
     case SmartActionEffect::Kind::Copy:
-        if (m_writeText)
-            m_writeText(effect.payload);
-        if (viewModel.markOwnChange)
-            viewModel.markOwnChange();
+        writeText(effect.payload, viewModel);
         return;
     case SmartActionEffect::Kind::OpenURL:
+        openLink(effect.payload);
+        return;
     case SmartActionEffect::Kind::RevealInFinder:
+        reveal(effect.payload);
+        return;
     case SmartActionEffect::Kind::CopyFileToDesktop:
+        copyToDesktop(effect.payload);
+        return;
     case SmartActionEffect::Kind::RecognizeText:
+        recognizeText(effect.payload, viewModel);
+        return;
     case SmartActionEffect::Kind::CopyQRCode:
+        copyQRCode(effect.payload, viewModel);
+        return;
     case SmartActionEffect::Kind::CopyMarkdownLink:
-        // Not carried out yet.
+        copyMarkdownLink(effect.payload, viewModel);
         return;
     }
+}
+
+void SmartActionRunner::writeText(const QString &text, HistoryViewModel &viewModel)
+{
+    if (m_services.writeText)
+        m_services.writeText(text);
+    if (viewModel.markOwnChange)
+        viewModel.markOwnChange();
+}
+
+void SmartActionRunner::showToast(const QString &text)
+{
+    if (m_services.showToast)
+        m_services.showToast(text);
+}
+
+void SmartActionRunner::openLink(const QString &text)
+{
+    const std::optional<QUrl> url = LinkOpener::target(text);
+    if (url && m_services.openLink)
+        m_services.openLink(*url);
+}
+
+void SmartActionRunner::reveal(const QString &path)
+{
+    if (m_services.revealFile) {
+        m_services.revealFile(path);
+        return;
+    }
+    if (!m_revealer)
+        m_revealer = new FileRevealer(this);
+    m_revealer->reveal(path);
+}
+
+void SmartActionRunner::copyToDesktop(const QString &path)
+{
+    // The action's toast has announced the save already; a failure takes its place.
+    const QString folder = m_services.desktopFolder ? m_services.desktopFolder() : QString();
+    if (!DesktopCopier::copy(path, folder))
+        showToast(u"Couldn't save to Desktop"_s);
+}
+
+void SmartActionRunner::recognizeText(const QString &path, HistoryViewModel &viewModel)
+{
+    // Only the header is read here; the decode runs with the recognition.
+    if (!QImageReader(path).canRead()) {
+        showToast(u"Couldn't load image"_s);
+        return;
+    }
+    const auto recognize = m_services.recognizeLines;
+    auto *watcher = new QFutureWatcher<Recognition>(this);
+    const QPointer<HistoryViewModel> target(&viewModel);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, target] {
+        watcher->deleteLater();
+        const Recognition lines = watcher->result();
+        if (!target)
+            return;
+        if (!lines) {
+            showToast(u"Couldn't load image"_s);
+            return;
+        }
+        if (lines->isEmpty()) {
+            showToast(u"No text found"_s);
+            return;
+        }
+        const QString text = lines->join(u'\n');
+        writeText(text, *target);
+        showToast(u"Copied "_s + QString::number(TextUnits::characterCount(text)) + u" chars of text"_s);
+    });
+    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [path, recognize]() -> Recognition {
+        QImageReader reader(path);
+        reader.setAutoTransform(true);
+        const QImage picture = reader.read();
+        if (picture.isNull())
+            return std::nullopt;
+        return recognize ? recognize(picture) : QStringList();
+    }));
+}
+
+void SmartActionRunner::copyQRCode(const QString &text, HistoryViewModel &viewModel)
+{
+    const QImage picture = m_services.makeQrCode ? m_services.makeQrCode(text.toUtf8()) : QImage();
+    const QByteArray png = picture.isNull() ? QByteArray() : QrMaker::png(picture);
+    if (png.isEmpty()) {
+        showToast(u"Couldn't make QR code"_s);
+        return;
+    }
+    if (m_services.writePng)
+        m_services.writePng(png);
+    if (viewModel.markOwnChange)
+        viewModel.markOwnChange();
+    viewModel.setQrPreview(picture);
+    showToast(u"QR code copied · scan from preview"_s);
+}
+
+void SmartActionRunner::copyMarkdownLink(const QString &text, HistoryViewModel &viewModel)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    if (text.isEmpty() || !url.isValid())
+        return;
+    const QString fallback = markdownLink(LinkHost::asWritten(text), text);
+    const auto finish
+        = [this, text, fallback](HistoryViewModel &target, const std::optional<QString> &title) {
+              // Downloaded text headed for a terminal or a document: one line, no control characters.
+              writeText(title ? markdownLink(PageTitle::cleaned(*title), text) : fallback, target);
+              showToast(u"Copied Markdown link"_s);
+          };
+    if (!TitleFetcher::isWebUrl(url)) {
+        finish(viewModel, std::nullopt);
+        return;
+    }
+    const QPointer<HistoryViewModel> target(&viewModel);
+    const QPointer<SmartActionRunner> self(this);
+    TitleFetcher::Done done = [self, target, finish](const std::optional<QString> &title) {
+        if (self && target)
+            finish(*target, title);
+    };
+    if (m_services.fetchTitle) {
+        m_services.fetchTitle(url, std::move(done));
+        return;
+    }
+    if (!m_titles)
+        m_titles = new TitleFetcher(TitleFetcher::defaultDeadline, this);
+    m_titles->fetch(url, std::move(done));
 }

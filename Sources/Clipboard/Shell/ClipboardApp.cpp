@@ -112,8 +112,15 @@ ClipboardApp::ClipboardApp(QObject *parent)
         if (toasts)
             toasts->show(text);
     });
-    m_runner = std::make_unique<SmartActionRunner>(
-        [clipboard = &m_clipboard](const QString &text) { clipboard->writeText(text); });
+    RunnerServices runnerServices;
+    runnerServices.writeText
+        = [clipboard = &m_clipboard](const QString &text) { clipboard->writeText(text); };
+    runnerServices.writePng = [clipboard = &m_clipboard](const QByteArray &png) { clipboard->writePng(png); };
+    runnerServices.showToast = [toasts](const QString &text) {
+        if (toasts)
+            toasts->show(text);
+    };
+    m_runner = std::make_unique<SmartActionRunner>(std::move(runnerServices));
     m_viewModel = std::make_unique<HistoryViewModel>(
         *m_store, desktopServices(&m_clipboard, m_toasts.get(), m_paste.get(), m_runner.get()));
 

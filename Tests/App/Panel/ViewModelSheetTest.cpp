@@ -218,7 +218,9 @@ TEST_F(Sheet, RealRunnerCopiesAndMarksTheChange)
     addText(QStringLiteral("text"));
     makeViewModel();
     QStringList written;
-    SmartActionRunner runner([&](const QString &text) { written.append(text); });
+    RunnerServices services;
+    services.writeText = [&](const QString &text) { written.append(text); };
+    SmartActionRunner runner(services);
     bool marked = false;
     vm->markOwnChange = [&] {
         marked = true;

@@ -378,6 +378,41 @@ TEST_F(ShellE2ETest, ClicksOnTheTrayIconWhileThePanelIsOpen)
     EXPECT_TRUE(stillClosed());
 }
 
+// "QR code" of a link from the command sheet: the clipboard holds the picture, and the program's
+// own write is not captured as a clip.
+TEST_F(ShellE2ETest, QrCodeOfALinkGoesOnTheClipboardAsPngAndNotIntoTheHistory)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    const QString link = QStringLiteral("https://example.com/quillbox?page=2");
+    copy(link);
+    ASSERT_TRUE(waitForLog("quillbox.capture: captured")) << m_log.toStdString();
+    ASSERT_TRUE(waitForHistory({ { link, false } }));
+
+    key(QStringLiteral("shift+super+v"));
+    ASSERT_TRUE(processUntil([] { return visiblePanel() != 0; }, 3000)) << m_log.toStdString();
+    // A link without trackers lists "Open link", "Copy as Markdown", "Copy domain", "QR code".
+    key(QStringLiteral("ctrl+k"));
+    key(QStringLiteral("ctrl+4"));
+    ASSERT_TRUE(waitForLog("is the program's own")) << m_log.toStdString();
+
+    const QString png = m_dir.filePath(QStringLiteral("clipboard.png"));
+    int exitCode = -1;
+    session().run(QStringLiteral("sh"),
+        { QStringLiteral("-c"),
+            QStringLiteral("xclip -selection clipboard -t image/png -o > '%1'").arg(png) },
+        10000, &exitCode);
+    ASSERT_EQ(exitCode, 0);
+    const QString decoded = session().run(
+        QStringLiteral("zbarimg"), { QStringLiteral("--quiet"), QStringLiteral("--raw"), png }, 20000);
+    EXPECT_EQ(decoded.trimmed(), link);
+
+    // Past the store's save delay the history still holds the link alone.
+    processUntil([] { return false; }, 1500);
+    EXPECT_TRUE(waitForHistory({ { link, false } }));
+    m_log += m_quillbox->readAllStandardError();
+    EXPECT_EQ(m_log.count("quillbox.capture: captured"), 1) << m_log.toStdString();
+}
+
 TEST_F(ShellE2ETest, ShowPanelVariableOpensThePanelSoonAfterTheStartAlsoWhenEmpty)
 {
     QProcessEnvironment extra;
