@@ -15,10 +15,11 @@ packages=(
     qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtqml-workerscript
     libqrencode-dev libtesseract-dev tesseract-ocr-eng
     libxtst-dev libxcb1-dev libxcb-xtest0-dev libxcb-keysyms1-dev libgl1-mesa-dri
-    libicu-dev rapidjson-dev libpng-dev libgtest-dev libbenchmark-dev
+    libxcb-xinput-dev libicu-dev rapidjson-dev libpng-dev libgtest-dev libbenchmark-dev
     fonts-dejavu-core fonts-material-design-icons-iconfont
 )
-test_packages=(xvfb xauth openbox trayer xdotool xclip x11-utils zbar-tools dbus-daemon imagemagick clang)
+test_packages=(xvfb xauth openbox trayer xdotool xclip x11-utils zbar-tools dbus-daemon imagemagick clang
+    mousepad xfce4-terminal xterm)
 
 wanted=("${packages[@]}")
 [ "$mode" = test ] && wanted+=("${test_packages[@]}")

@@ -1,4 +1,5 @@
 #include "ClipboardApp.h"
+#include "SingleInstance.h"
 
 #include <QApplication>
 #include <QQuickStyle>
@@ -21,6 +22,19 @@ int main(int argc, char *argv[])
         qCritical("Quillbox cannot start: the system names no data folder for the user (is HOME set?)");
         return 1;
     }
+    // Before the history is read: a second copy would write it over the first one's.
+    SingleInstance instance;
+    switch (instance.claim()) {
+    case SingleInstance::Start::Run:
+        break;
+    case SingleInstance::Start::HandedOver:
+        return 0;
+    case SingleInstance::Start::OwnerNotAnswering:
+        qCritical("Quillbox is already running but does not answer on the session bus");
+        return 1;
+    }
     ClipboardApp clipboardApp;
+    QObject::connect(&instance, &SingleInstance::showPanelRequested, &clipboardApp,
+        [&clipboardApp] { clipboardApp.show(); });
     return app.exec();
 }

@@ -89,6 +89,26 @@ QProcess *XStack::start(const QString &program, const QStringList &arguments, co
     return m_processes.back().get();
 }
 
+QString XStack::startSessionBus(QProcess **process)
+{
+    static int buses = 0;
+    const QString socket = root() + QStringLiteral("/bus-") + QString::number(++buses);
+    QProcess *daemon = start(QStringLiteral("dbus-daemon"),
+                             { QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
+                               QStringLiteral("--address=unix:path=") + socket });
+    if (process)
+        *process = daemon;
+    if (!daemon)
+        return {};
+    QByteArray out;
+    waitFor([&] {
+        daemon->waitForReadyRead(50);
+        out += daemon->readAllStandardOutput();
+        return out.contains('\n') || daemon->state() == QProcess::NotRunning;
+    }, 10000, 1);
+    return QString::fromLocal8Bit(out).trimmed();
+}
+
 QString XStack::run(const QString &program, const QStringList &arguments, int timeoutMs, int *exitCode) const
 {
     QProcess process;

@@ -49,6 +49,9 @@ public:
     // Starts a program in this session; it is stopped when the stack is destroyed.
     QProcess *start(const QString &program, const QStringList &arguments,
                     const QProcessEnvironment &environment = {});
+    // Starts a private D-Bus session bus (dbus-daemon) and returns its address, empty when it
+    // did not start; each call gives a new bus. Stop it with stop(*process) or with the stack.
+    QString startSessionBus(QProcess **process = nullptr);
     // Runs a program to completion and returns its standard output; empty on failure.
     QString run(const QString &program, const QStringList &arguments, int timeoutMs = 10000,
                 int *exitCode = nullptr) const;

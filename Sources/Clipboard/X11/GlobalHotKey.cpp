@@ -9,6 +9,7 @@
 #include <X11/keysym.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
+#include <xcb/xinput.h>
 
 namespace {
 
@@ -73,6 +74,7 @@ GlobalHotKey::GlobalHotKey(std::function<void()> action, QObject *parent)
     if (!m_connection)
         return;
     grab();
+    selectRawKeys();
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
@@ -119,12 +121,61 @@ void GlobalHotKey::grab()
     m_grabbed = allGranted;
 }
 
+void GlobalHotKey::selectRawKeys()
+{
+    const xcb_query_extension_reply_t *xinput = xcb_get_extension_data(m_connection, &xcb_input_id);
+    if (!xinput || !xinput->present)
+        return;
+    // Raw events reach a client during another client's grab from version 2.1 on. Qt has normally
+    // announced its own version already, and an older one is then refused, harmlessly.
+    Reply<xcb_input_xi_query_version_reply_t> version(xcb_input_xi_query_version_reply(
+        m_connection, xcb_input_xi_query_version(m_connection, 2, 2), nullptr));
+    struct
+    {
+        xcb_input_event_mask_t head;
+        quint32 bits;
+    } mask { { XCB_INPUT_DEVICE_ALL_MASTER, 1 }, XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS };
+    bool selected = !m_roots.isEmpty();
+    for (const quint32 root : std::as_const(m_roots)) {
+        const auto cookie = xcb_input_xi_select_events_checked(m_connection, root, 1, &mask.head);
+        if (Reply<xcb_generic_error_t> error(xcb_request_check(m_connection, cookie)); error)
+            selected = false;
+    }
+    if (selected)
+        m_xinputOpcode = xinput->major_opcode;
+}
+
+bool GlobalHotKey::isRepeat(quint32 time)
+{
+    if (m_xinputOpcode) {
+        const bool repeat = !m_rawPressSeen || time != m_rawPressTime;
+        // One raw press makes one press, also when the core event comes twice (root and panel).
+        m_rawPressSeen = false;
+        return repeat;
+    }
+    const bool repeat = m_down || (m_releaseTime != 0 && time == m_releaseTime);
+    m_down = true;
+    return repeat;
+}
+
 bool GlobalHotKey::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
 {
     if (eventType != "xcb_generic_event_t")
         return false;
     const auto *event = static_cast<const xcb_generic_event_t *>(message);
     const quint8 type = event->response_type & ~0x80;
+    if (type == XCB_GE_GENERIC && m_xinputOpcode) {
+        const auto *generic = static_cast<const xcb_ge_generic_event_t *>(message);
+        if (generic->extension != m_xinputOpcode || generic->event_type != XCB_INPUT_RAW_KEY_PRESS)
+            return false;
+        const auto *raw = static_cast<const xcb_input_raw_key_press_event_t *>(message);
+        if (m_keycodes.contains(quint8(raw->detail))) {
+            m_rawPressTime = raw->time;
+            m_rawPressSeen = true;
+        }
+        // Qt selects no raw key events of its own.
+        return true;
+    }
     if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
         return false;
     const auto *key = reinterpret_cast<const xcb_key_press_event_t *>(event);
@@ -137,9 +188,7 @@ bool GlobalHotKey::nativeEventFilter(const QByteArray &eventType, void *message,
     }
     if ((key->state & modifierBits & ~m_lockMask) != m_modifiers)
         return false;
-    const bool repeat = m_down || (m_releaseTime != 0 && key->time == m_releaseTime);
-    m_down = true;
-    if (!repeat)
+    if (!isRepeat(key->time))
         QTimer::singleShot(0, this, [this] {
             if (m_action)
                 m_action();

@@ -5,237 +5,18 @@
 #include "KeyTargetWindow.h"
 #include "PasteXTestSupport.h"
 #include "QtPrinters.h"
+#include "QuillboxE2E.h"
 #include "X11Windows.h"
 #include "XStack.h"
 
-#include <QFile>
-#include <QGuiApplication>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QProcess>
-#include <QSet>
-#include <QTemporaryDir>
-#include <cstdlib>
 #include <gtest/gtest.h>
-#include <memory>
 #include <xcb/xcb.h>
 
 namespace {
 
-const QString quillboxPath = QStringLiteral(QUILLBOX_PATH);
-
-struct FreeDeleter
-{
-    void operator()(void *p) const { std::free(p); }
-};
-template <typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
-
-xcb_connection_t *connection()
-{
-    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-}
-
-xcb_atom_t atom(const char *name)
-{
-    Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-        connection(), xcb_intern_atom(connection(), false, uint16_t(qstrlen(name)), name), nullptr));
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
-
-QList<quint32> children(quint32 window)
-{
-    Reply<xcb_query_tree_reply_t> tree(
-        xcb_query_tree_reply(connection(), xcb_query_tree(connection(), window), nullptr));
-    if (!tree)
-        return {};
-    const xcb_window_t *begin = xcb_query_tree_children(tree.get());
-    return QList<quint32>(begin, begin + xcb_query_tree_children_length(tree.get()));
-}
-
-quint32 rootWindow()
-{
-    return xcb_setup_roots_iterator(xcb_get_setup(connection())).data->root;
-}
-
-QByteArray wmClassName(quint32 window)
-{
-    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection(),
-        xcb_get_property(connection(), false, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256), nullptr));
-    if (!reply)
-        return {};
-    const QByteArray value(static_cast<const char *>(xcb_get_property_value(reply.get())),
-        xcb_get_property_value_length(reply.get()));
-    // "instance\0class\0"
-    return value.split('\0').value(1);
-}
-
-bool hasWindowType(quint32 window, const char *type)
-{
-    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection(),
-        xcb_get_property(connection(), false, window, atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 0, 32),
-        nullptr));
-    if (!reply || reply->format != 32)
-        return false;
-    const auto *types = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply.get()));
-    const xcb_atom_t wanted = atom(type);
-    const int count = xcb_get_property_value_length(reply.get()) / 4;
-    return std::find(types, types + count, wanted) != types + count;
-}
-
-// The program's windows that bypass the window manager and are on screen: the panel, the toast,
-// menus.
-QList<quint32> quillboxPopups()
-{
-    QList<quint32> popups;
-    for (const quint32 window : children(rootWindow())) {
-        if (XProbe::isOverrideRedirect(window) && XProbe::isViewable(window)
-            && wmClassName(window) == "Quillbox")
-            popups << window;
-    }
-    return popups;
-}
-
-quint32 visiblePanel()
-{
-    for (const quint32 window : quillboxPopups()) {
-        if (XProbe::rootGeometry(window).width() == 620)
-            return window;
-    }
-    return 0;
-}
-
-// A menu: neither the panel nor the toast.
-quint32 openMenu()
-{
-    for (const quint32 window : quillboxPopups()) {
-        if (XProbe::rootGeometry(window).width() != 620
-            && !hasWindowType(window, "_NET_WM_WINDOW_TYPE_TOOLTIP"))
-            return window;
-    }
-    return 0;
-}
-
-// The program's window embedded in the tray (a descendant of a window of trayer's).
-quint32 trayIcon()
-{
-    const std::function<quint32(quint32, bool)> search = [&](quint32 window, bool inTray) -> quint32 {
-        for (const quint32 child : children(window)) {
-            const QByteArray className = wmClassName(child);
-            if (inTray && className == "Quillbox" && XProbe::isViewable(child))
-                return child;
-            if (const quint32 found = search(child, inTray || className.toLower() == "trayer"))
-                return found;
-        }
-        return 0;
-    };
-    return search(rootWindow(), false);
-}
-
-// The owner of the system tray selection of screen 0.
-quint32 trayManager()
-{
-    Reply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
-        connection(), xcb_get_selection_owner(connection(), atom("_NET_SYSTEM_TRAY_S0")), nullptr));
-    return owner ? owner->owner : 0;
-}
-
-void xdotool(const QStringList &arguments)
-{
-    int exitCode = -1;
-    session().run(QStringLiteral("xdotool"), arguments, 10000, &exitCode);
-    EXPECT_EQ(exitCode, 0) << arguments.join(QLatin1Char(' ')).toStdString();
-}
-
-void key(const QString &keys)
-{
-    xdotool({ QStringLiteral("key"), keys });
-}
-
-class ShellE2ETest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        // The fixture's tray window may exist before trayer manages the tray.
-        ASSERT_TRUE(processUntil([] { return trayManager() != 0; }, 5000));
-    }
-
-    // Starts the program on temporary folders and waits until it watches the clipboard.
-    void start(const QProcessEnvironment &extra = {})
-    {
-        QProcessEnvironment env = session().environment();
-        env.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("quillbox.capture.debug=true"));
-        env.insert(extra);
-        m_quillbox = session().start(quillboxPath, {}, env);
-        ASSERT_TRUE(m_quillbox);
-        ASSERT_TRUE(waitForLog("quillbox.capture: watching the clipboard")) << m_log.toStdString();
-    }
-
-    void TearDown() override
-    {
-        if (m_quillbox)
-            session().stop(m_quillbox);
-    }
-
-    bool waitForLog(const QByteArray &text, int count = 1, int timeoutMs = 5000)
-    {
-        return processUntil(
-            [&] {
-                m_log += m_quillbox->readAllStandardError();
-                return m_log.count(text) >= count;
-            },
-            timeoutMs);
-    }
-
-    // Another program's copy: xclip owns the clipboard until the next copy.
-    void copy(const QString &text)
-    {
-        QProcess *xclip = session().start(QStringLiteral("xclip"),
-            { QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
-                QStringLiteral("UTF8_STRING"), QStringLiteral("-quiet") });
-        ASSERT_TRUE(xclip);
-        xclip->write(text.toUtf8());
-        xclip->closeWriteChannel();
-    }
-
-    QString clipboardText() const
-    {
-        return session().run(QStringLiteral("xclip"),
-            { QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o") });
-    }
-
-    QJsonArray history() const
-    {
-        QFile file(m_dir.filePath(QStringLiteral("data/Quillbox/history.json")));
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        return QJsonDocument::fromJson(file.readAll()).array();
-    }
-
-    // The contents and pins of history.json once it reads `expected` (it is saved 1 s after a change).
-    bool waitForHistory(const QList<std::pair<QString, bool>> &expected)
-    {
-        return processUntil(
-            [&] {
-                QList<std::pair<QString, bool>> records;
-                for (const QJsonValue &value : history()) {
-                    const QJsonObject record = value.toObject();
-                    records.append({ record.value(QLatin1String("content")).toString(),
-                        record.value(QLatin1String("isPinned")).toBool() });
-                }
-                return records == expected;
-            },
-            5000);
-    }
-
-    QTemporaryDir m_dir;
-    QProcess *m_quillbox = nullptr;
-    QByteArray m_log;
-};
+using namespace E2E;
+using ShellE2ETest = QuillboxE2ETest;
 
 TEST_F(ShellE2ETest, HotKeySearchPasteAndClearHistoryFromTheTray)
 {
@@ -329,6 +110,60 @@ TEST_F(ShellE2ETest, HotKeySearchPasteAndClearHistoryFromTheTray)
     ASSERT_TRUE(m_quillbox->waitForFinished(5000));
     EXPECT_EQ(m_quillbox->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(m_quillbox->exitCode(), 0);
+}
+
+// A person holds the chord for a moment: the panel reacts to the press, and the release goes to
+// whichever window has the keyboard by then (after a close, the application in front).
+TEST_F(ShellE2ETest, EveryPressOfTheHotKeyTogglesAndAHeldOneOnlyOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    KeyTargetWindow front("front", "Front", QRect(100, 150, 400, 300));
+    ASSERT_TRUE(makeActive(front));
+    const QString chord = QStringLiteral("shift+super+v");
+    for (int press = 1; press <= 4; ++press) {
+        SCOPED_TRACE(press);
+        const bool opens = press % 2 == 1;
+        xdotool({ QStringLiteral("keydown"), chord });
+        ASSERT_TRUE(processUntil([&] { return (visiblePanel() != 0) == opens; }, 3000))
+            << m_log.toStdString();
+        xdotool({ QStringLiteral("keyup"), chord });
+    }
+
+    // Held past the keyboard's repeat delay: the repeats neither close nor reopen it.
+    xdotool({ QStringLiteral("keydown"), chord });
+    ASSERT_TRUE(processUntil([] { return visiblePanel() != 0; }, 3000));
+    EXPECT_FALSE(processUntil([] { return visiblePanel() == 0; }, 1500)) << "a repeat closed the panel";
+    xdotool({ QStringLiteral("keyup"), chord });
+    processUntil([] { return false; }, 300);
+    EXPECT_NE(visiblePanel(), 0u);
+    front.pump();
+    EXPECT_FALSE(front.receivedV(XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_4));
+}
+
+// A second start (autostart and a manual start, say) leaves the history to the copy that runs.
+TEST_F(ShellE2ETest, ASecondStartOpensThePanelOfTheRunningCopyAndEnds)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    copy(QStringLiteral("kept"));
+    ASSERT_TRUE(waitForLog("quillbox.capture: captured"));
+    ASSERT_TRUE(waitForHistory({ { QStringLiteral("kept"), false } }));
+
+    QProcessEnvironment env = environment();
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("quillbox.capture.debug=true"));
+    QProcess *second = session().start(QStringLiteral(QUILLBOX_PATH), {}, env);
+    ASSERT_TRUE(second);
+    ASSERT_TRUE(processUntil([&] { return second->state() == QProcess::NotRunning; }, 5000))
+        << "the second copy runs: " << second->readAllStandardError().toStdString();
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_FALSE(second->readAllStandardError().contains("watching the clipboard"));
+    ASSERT_TRUE(processUntil([] { return visiblePanel() != 0; }, 3000)) << "the running copy opens its panel";
+    EXPECT_EQ(m_quillbox->state(), QProcess::Running);
+
+    // Once it has quit, a start runs again.
+    session().stop(m_quillbox);
+    ASSERT_NO_FATAL_FAILURE(start());
+    EXPECT_TRUE(waitForHistory({ { QStringLiteral("kept"), false } }));
 }
 
 // The open panel holds the pointer, so these clicks reach the tray icon only through it.
