@@ -16,7 +16,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The grab fails while another client still holds the keyboard (a menu, a tray's click);
-// retry briefly.
+// retry briefly, then give up and close.
 constexpr int grabRetryMs = 5;
 constexpr int grabAttempts = 40;
 
@@ -101,10 +101,14 @@ void FloatingPanel::takeGrabs()
         setMouseGrabEnabled(true);
         return;
     }
-    if (++m_grabAttempts < grabAttempts)
+    if (++m_grabAttempts < grabAttempts) {
         m_grabRetry.start();
-    else
-        m_grabRetry.stop();
+        return;
+    }
+    // A panel without the keyboard would take no keys, and without the pointer grab a click
+    // outside could not close it.
+    m_grabRetry.stop();
+    hide();
 }
 
 void FloatingPanel::releaseGrabs()

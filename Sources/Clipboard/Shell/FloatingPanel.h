@@ -56,7 +56,9 @@ public:
     QRect frameUnder(const QRect &trayIconGeometry) const;
 
     // Shows the panel at `frame`: sets its size, calls `willShow` (which may lay out the
-    // content for that size), moves it, shows it and takes the keyboard and pointer grabs.
+    // content for that size), moves it, shows it and takes the keyboard and pointer grabs. When
+    // the keyboard cannot be had within a moment (another program holds it), the panel closes
+    // again.
     void present(const QRect &frame, const std::function<void()> &willShow = {});
     // Whether the keyboard grab was granted on the last showing.
     bool hasKeyboardGrab() const { return m_keyboardGrabbed; }

@@ -10,7 +10,9 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <memory>
 #include <xcb/xcb.h>
 
 namespace {
@@ -132,6 +134,34 @@ TEST_F(ShellXTest, EscapeClosesThePanelEachTimeItOpens)
         ASSERT_TRUE(processUntil([&] { return !panel.isVisible(); }, 2000));
         EXPECT_EQ(closes, opening);
     }
+}
+
+TEST_F(ShellXTest, ThePanelClosesAgainWhenItCannotHaveTheKeyboard)
+{
+    // Another program holds the keyboard (an open menu of its own, say) and does not let go.
+    xcb_connection_t *other = xcb_connect(session().display().toLocal8Bit().constData(), nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(other));
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(other)).data->root;
+    std::unique_ptr<xcb_grab_keyboard_reply_t, decltype(&std::free)> grab(
+        xcb_grab_keyboard_reply(other,
+            xcb_grab_keyboard(other, true, root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+            nullptr),
+        &std::free);
+    ASSERT_TRUE(grab && grab->status == XCB_GRAB_STATUS_SUCCESS);
+
+    FloatingPanel panel;
+    int closes = 0;
+    QObject::connect(&panel, &FloatingPanel::willClose, [&] { ++closes; });
+    panel.present(QRect(300, 100, 620, 400));
+    EXPECT_TRUE(processUntil([&] { return !panel.isVisible(); }, 3000));
+    EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(panel.hasKeyboardGrab());
+    xcb_disconnect(other);
+
+    // Once the keyboard is free, the panel opens as before.
+    panel.present(QRect(300, 100, 620, 400));
+    EXPECT_TRUE(processUntil([&] { return panel.hasKeyboardGrab(); }, 2000));
+    EXPECT_TRUE(panel.isVisible());
 }
 
 }
