@@ -7,7 +7,7 @@
 #include <optional>
 
 // The application in front at capture time, as the clip records it: the active window's
-// application found through its WM_CLASS among the desktop entries.
+// application found among the desktop entries from its _GTK_APPLICATION_ID and WM_CLASS.
 class FrontmostApp
 {
 public:
@@ -24,7 +24,9 @@ public:
     // Both absent when no window is active (or not on X11) or the window has no WM_CLASS.
     Source current() const;
 
-    static Source forWmClass(const X11Windows::WmClass &wmClass, const DesktopEntries &entries);
+    // `applicationId` may be empty.
+    static Source forWindow(
+        const QString &applicationId, const X11Windows::WmClass &wmClass, const DesktopEntries &entries);
 
 private:
     X11Windows m_windows;

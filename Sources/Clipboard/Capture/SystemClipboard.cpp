@@ -86,3 +86,17 @@ void SystemClipboard::writePng(const QByteArray &png)
     mime->setData(QStringLiteral("image/png"), png);
     m_clipboard->setMimeData(mime, QClipboard::Clipboard);
 }
+
+bool SystemClipboard::copyTextToPrimary()
+{
+    if (!m_clipboard->ownsClipboard() || !m_clipboard->supportsSelection())
+        return false;
+    const QMimeData *mime = m_clipboard->mimeData(QClipboard::Clipboard);
+    // hasText() would also count a bare URI list as text.
+    if (!mime || !mime->hasFormat(QStringLiteral("text/plain")))
+        return false;
+    auto *primary = new QMimeData;
+    primary->setText(mime->text());
+    m_clipboard->setMimeData(primary, QClipboard::Selection);
+    return true;
+}

@@ -44,6 +44,9 @@ public:
     void writeFile(const QString &path);
     // A picture: "image/png".
     void writePng(const QByteArray &png);
+    // The plain text of the program's own clipboard contents, also on the primary selection,
+    // which some terminals paste instead; false when the clipboard holds no text of the program's.
+    bool copyTextToPrimary();
 
 Q_SIGNALS:
     void changeCountChanged(quint64 changeCount);

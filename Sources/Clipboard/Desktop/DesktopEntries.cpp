@@ -199,15 +199,34 @@ std::optional<DesktopEntries::Entry> DesktopEntries::byIdIgnoringCase(const QStr
     return it == m_entries.cend() ? std::nullopt : std::optional<Entry>(*it);
 }
 
-std::optional<DesktopEntries::Entry> DesktopEntries::forWmClass(
-    const QString &instance, const QString &className) const
+std::optional<DesktopEntries::Entry> DesktopEntries::byLastIdComponent(const QString &name) const
+{
+    if (name.isEmpty())
+        return std::nullopt;
+    const auto it = std::find_if(m_entries.cbegin(), m_entries.cend(), [&](const Entry &entry) {
+        const qsizetype dot = entry.id.lastIndexOf(QLatin1Char('.'));
+        return dot > 0 && QStringView(entry.id).mid(dot + 1).compare(name, Qt::CaseInsensitive) == 0;
+    });
+    return it == m_entries.cend() ? std::nullopt : std::optional<Entry>(*it);
+}
+
+std::optional<DesktopEntries::Entry> DesktopEntries::forWindow(
+    const QString &applicationId, const QString &instance, const QString &className) const
 {
     ensureScanned();
+    if (!applicationId.isEmpty()) {
+        if (const auto it = m_byId.constFind(applicationId); it != m_byId.cend())
+            return m_entries.at(*it);
+    }
     if (auto entry = byStartupWmClass(className))
         return entry;
     if (auto entry = byStartupWmClass(instance))
         return entry;
     if (auto entry = byIdIgnoringCase(className))
         return entry;
-    return byIdIgnoringCase(instance);
+    if (auto entry = byIdIgnoringCase(instance))
+        return entry;
+    if (auto entry = byLastIdComponent(className))
+        return entry;
+    return byLastIdComponent(instance);
 }

@@ -75,5 +75,9 @@ void PasteService::type(const QString &snippet)
         if (const auto wmClass = m_windows.wmClass(*window))
             chord = PasteChords::forWindowClass(wmClass->instance, wmClass->className);
     }
+    if (chord == PasteChord::ShiftInsert && !(m_copyToPrimary && m_copyToPrimary())) {
+        m_showToast(copiedToast(snippet));
+        return;
+    }
     m_showToast(m_keys.send(chord) ? pastedToast(snippet) : copiedToast(snippet));
 }

@@ -18,6 +18,9 @@ class PasteService : public QObject
 
 public:
     using ToastFunction = std::function<void(const QString &)>;
+    // Puts the text the caller has just put on the clipboard on the primary selection too (as
+    // the program's own write); false when there is no such text.
+    using PrimaryFunction = std::function<bool()>;
 
     // Time for the closed window to hand the focus back before the keystroke.
     static constexpr std::chrono::milliseconds keystrokeDelay { 80 };
@@ -26,6 +29,10 @@ public:
 
     PasteService(
         X11Windows windows, KeystrokeSender keys, ToastFunction showToast, QObject *parent = nullptr);
+
+    // For terminals that paste only the primary selection (xterm, urxvt); without it, or when it
+    // fails, no keystroke is sent to them and the user is told to paste by hand.
+    void setCopyToPrimary(PrimaryFunction copyToPrimary) { m_copyToPrimary = std::move(copyToPrimary); }
 
     // Records the active window as the paste target; call it when the panel opens.
     void rememberTarget();
@@ -45,5 +52,6 @@ private:
     X11Windows m_windows;
     KeystrokeSender m_keys;
     ToastFunction m_showToast;
+    PrimaryFunction m_copyToPrimary;
     std::optional<X11Windows::WindowId> m_target;
 };

@@ -112,6 +112,7 @@ ClipboardApp::ClipboardApp(QObject *parent)
         if (toasts)
             toasts->show(text);
     });
+    m_paste->setCopyToPrimary([clipboard = &m_clipboard] { return clipboard->copyTextToPrimary(); });
     RunnerServices runnerServices;
     runnerServices.writeText
         = [clipboard = &m_clipboard](const QString &text) { clipboard->writeText(text); };

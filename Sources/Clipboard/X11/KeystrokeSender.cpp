@@ -92,9 +92,23 @@ bool KeystrokeSender::send(PasteChord chord) const
         return false;
     const xcb_keycode_t control = keycodeFor(symbols.get(), { XK_Control_L, XK_Control_R });
     const xcb_keycode_t shift = keycodeFor(symbols.get(), { XK_Shift_L, XK_Shift_R });
-    const xcb_keycode_t v = keycodeFor(symbols.get(), { XK_v, XK_V });
-    const bool withShift = chord == PasteChord::CtrlShiftV;
-    if (!control || !v || (withShift && !shift))
+    QList<xcb_keycode_t> modifiers;
+    xcb_keycode_t key = 0;
+    switch (chord) {
+    case PasteChord::CtrlV:
+        modifiers = { control };
+        key = keycodeFor(symbols.get(), { XK_v, XK_V });
+        break;
+    case PasteChord::CtrlShiftV:
+        modifiers = { control, shift };
+        key = keycodeFor(symbols.get(), { XK_v, XK_V });
+        break;
+    case PasteChord::ShiftInsert:
+        modifiers = { shift };
+        key = keycodeFor(symbols.get(), { XK_Insert, XK_KP_Insert });
+        break;
+    }
+    if (!key || modifiers.contains(0))
         return false;
 
     struct Key
@@ -105,14 +119,12 @@ bool KeystrokeSender::send(PasteChord chord) const
     QList<Key> sequence;
     for (xcb_keycode_t held : heldModifierKeys(m_connection))
         sequence.append({ XCB_KEY_RELEASE, held });
-    sequence.append({ XCB_KEY_PRESS, control });
-    if (withShift)
-        sequence.append({ XCB_KEY_PRESS, shift });
-    sequence.append({ XCB_KEY_PRESS, v });
-    sequence.append({ XCB_KEY_RELEASE, v });
-    if (withShift)
-        sequence.append({ XCB_KEY_RELEASE, shift });
-    sequence.append({ XCB_KEY_RELEASE, control });
+    for (xcb_keycode_t modifier : std::as_const(modifiers))
+        sequence.append({ XCB_KEY_PRESS, modifier });
+    sequence.append({ XCB_KEY_PRESS, key });
+    sequence.append({ XCB_KEY_RELEASE, key });
+    for (auto it = modifiers.crbegin(); it != modifiers.crend(); ++it)
+        sequence.append({ XCB_KEY_RELEASE, *it });
 
     // Sent as one batch, then checked: a refused request means the chord did not arrive whole.
     QList<xcb_void_cookie_t> cookies;

@@ -29,10 +29,19 @@ constexpr std::array<QLatin1String, 20> terminalClasses {
     QLatin1String("org.wezfurlong.wezterm"),
 };
 
-bool isTerminal(QStringView name)
+// WM_CLASS names of terminals that paste only the primary selection by key.
+constexpr std::array<QLatin1String, 5> primaryTerminalClasses {
+    QLatin1String("xterm"),
+    QLatin1String("uxterm"),
+    QLatin1String("urxvt"),
+    QLatin1String("urxvtc"),
+    QLatin1String("rxvt"),
+};
+
+template <std::size_t N> bool isOneOf(QStringView name, const std::array<QLatin1String, N> &names)
 {
-    for (QLatin1String terminal : terminalClasses) {
-        if (name.compare(terminal, Qt::CaseInsensitive) == 0)
+    for (QLatin1String known : names) {
+        if (name.compare(known, Qt::CaseInsensitive) == 0)
             return true;
     }
     return false;
@@ -44,7 +53,11 @@ namespace PasteChords {
 
 PasteChord forWindowClass(QStringView instance, QStringView className)
 {
-    return isTerminal(instance) || isTerminal(className) ? PasteChord::CtrlShiftV : PasteChord::CtrlV;
+    if (isOneOf(instance, primaryTerminalClasses) || isOneOf(className, primaryTerminalClasses))
+        return PasteChord::ShiftInsert;
+    if (isOneOf(instance, terminalClasses) || isOneOf(className, terminalClasses))
+        return PasteChord::CtrlShiftV;
+    return PasteChord::CtrlV;
 }
 
 } // namespace PasteChords

@@ -89,8 +89,12 @@ void X11Windows::init(int screen)
     m_root = it.data->root;
     const auto active = requestAtom(m_connection, "_NET_ACTIVE_WINDOW");
     const auto pid = requestAtom(m_connection, "_NET_WM_PID");
+    const auto applicationId = requestAtom(m_connection, "_GTK_APPLICATION_ID");
+    const auto utf8String = requestAtom(m_connection, "UTF8_STRING");
     m_netActiveWindow = internAtom(m_connection, active);
     m_netWmPid = internAtom(m_connection, pid);
+    m_gtkApplicationId = internAtom(m_connection, applicationId);
+    m_utf8String = internAtom(m_connection, utf8String);
 }
 
 std::optional<X11Windows::WindowId> X11Windows::activeWindow() const
@@ -138,6 +142,20 @@ std::optional<X11Windows::WmClass> X11Windows::wmClass(WindowId window) const
     if (result.instance.isEmpty() && result.className.isEmpty())
         return std::nullopt;
     return result;
+}
+
+std::optional<QString> X11Windows::gtkApplicationId(WindowId window) const
+{
+    if (!m_connection || m_utf8String == XCB_ATOM_NONE)
+        return std::nullopt;
+    const auto reply = property(m_connection, window, m_gtkApplicationId, m_utf8String, 8, 64);
+    if (!reply)
+        return std::nullopt;
+    const QString id = QString::fromUtf8(static_cast<const char *>(xcb_get_property_value(reply.get())),
+        xcb_get_property_value_length(reply.get()));
+    if (id.isEmpty())
+        return std::nullopt;
+    return id;
 }
 
 std::optional<qint64> X11Windows::pid(WindowId window) const

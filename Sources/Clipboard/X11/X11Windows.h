@@ -32,6 +32,8 @@ public:
     // The window named by the root window's _NET_ACTIVE_WINDOW; none when there is none.
     std::optional<WindowId> activeWindow() const;
     std::optional<WmClass> wmClass(WindowId window) const;
+    // _GTK_APPLICATION_ID: the application id (and desktop entry id) that GTK applications set.
+    std::optional<QString> gtkApplicationId(WindowId window) const;
     // _NET_WM_PID as the client set it.
     std::optional<qint64> pid(WindowId window) const;
 
@@ -52,4 +54,6 @@ private:
     quint32 m_root = 0;
     quint32 m_netActiveWindow = 0;
     quint32 m_netWmPid = 0;
+    quint32 m_gtkApplicationId = 0;
+    quint32 m_utf8String = 0;
 };

@@ -35,6 +35,8 @@ protected:
         write("system", "vendor/tool.desktop", "Name=Vendor Tool\n");
         write("system", "website.desktop", "Name=Website\n", "Link");
         write("system", "escaped.desktop", "Name=Two\\sWords\nIcon=/opt/escaped/icon.png\n");
+        write("system", "org.example.Pad.desktop", "Name=Pad\n");
+        write("system", "org.other.Terminal.desktop", "Name=Other terminal\n");
         write("system", "actions.desktop",
             "Name=With Actions\n\n[Desktop Action new]\nName=New Window\nStartupWMClass=ignored\n");
     }
@@ -66,38 +68,51 @@ protected:
 
 } // namespace
 
-TEST_F(DesktopEntriesTest, FindsTheEntryOfAWindowClass)
+TEST_F(DesktopEntriesTest, FindsTheEntryOfAWindowAsTheShellsDo)
 {
     struct Row
     {
         const char *name;
+        QString applicationId;
         QString instance;
         QString className;
         std::optional<QString> id;
     };
     const Row rows[] = {
-        { "StartupWMClass matches the class", QStringLiteral("x"), QStringLiteral("editor-main"),
+        { "application id", QStringLiteral("org.example.Pad"), QStringLiteral("x"), QStringLiteral("Other"),
+            QStringLiteral("org.example.Pad") },
+        { "application id wins over StartupWMClass", QStringLiteral("Terminal"), QStringLiteral("x"),
+            QStringLiteral("editor-main"), QStringLiteral("Terminal") },
+        { "unknown application id", QStringLiteral("org.unknown.App"), QStringLiteral("x"),
+            QStringLiteral("editor-main"), QStringLiteral("org.example.Editor") },
+        { "StartupWMClass matches the class", {}, QStringLiteral("x"), QStringLiteral("editor-main"),
             QStringLiteral("org.example.Editor") },
-        { "StartupWMClass matches the instance", QStringLiteral("editor-main"), QStringLiteral("Other"),
+        { "StartupWMClass matches the instance", {}, QStringLiteral("editor-main"), QStringLiteral("Other"),
             QStringLiteral("org.example.Editor") },
-        { "StartupWMClass wins over a file name", QStringLiteral("viewer"), QStringLiteral("Viewer"),
+        { "StartupWMClass wins over a file name", {}, QStringLiteral("viewer"), QStringLiteral("Viewer"),
             QStringLiteral("notes") },
-        { "file name in another letter case", QStringLiteral("terminal"), QStringLiteral("TERMINAL"),
-            QStringLiteral("Terminal") },
-        { "file name matches the instance", QStringLiteral("notes"), QStringLiteral("Unknown"),
+        { "file name in another letter case, before a reverse-DNS one", {}, QStringLiteral("terminal"),
+            QStringLiteral("TERMINAL"), QStringLiteral("Terminal") },
+        { "file name matches the instance", {}, QStringLiteral("notes"), QStringLiteral("Unknown"),
             QStringLiteral("notes") },
-        { "entry in a subfolder", QStringLiteral("x"), QStringLiteral("vendor-tool"),
+        { "last component of a reverse-DNS file name", {}, QStringLiteral("pad"), QStringLiteral("Pad"),
+            QStringLiteral("org.example.Pad") },
+        { "last component matches the instance", {}, QStringLiteral("PAD"), QStringLiteral("Unknown"),
+            QStringLiteral("org.example.Pad") },
+        { "entry in a subfolder", {}, QStringLiteral("x"), QStringLiteral("vendor-tool"),
             QStringLiteral("vendor-tool") },
-        { "hidden entry hides the system one", QStringLiteral("removed"), QStringLiteral("Removed"),
+        { "hidden entry hides the system one", {}, QStringLiteral("removed"), QStringLiteral("Removed"),
             std::nullopt },
-        { "links are no applications", QStringLiteral("website"), QStringLiteral("Website"), std::nullopt },
-        { "actions' keys are not the entry's", QStringLiteral("x"), QStringLiteral("ignored"), std::nullopt },
-        { "unknown class", QStringLiteral("nothing"), QStringLiteral("Nothing"), std::nullopt },
+        { "links are no applications", {}, QStringLiteral("website"), QStringLiteral("Website"),
+            std::nullopt },
+        { "actions' keys are not the entry's", {}, QStringLiteral("x"), QStringLiteral("ignored"),
+            std::nullopt },
+        { "unknown class", {}, QStringLiteral("nothing"), QStringLiteral("Nothing"), std::nullopt },
     };
     const DesktopEntries entries;
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        const auto entry = entries.forWmClass(row.instance, row.className);
+        const auto entry = entries.forWindow(row.applicationId, row.instance, row.className);
         EXPECT_EQ(entry ? std::optional<QString>(entry->id) : std::nullopt, row.id);
     }
 }
@@ -144,15 +159,15 @@ TEST_F(DesktopEntriesTest, SourceOfAWindowFallsBackToItsClass)
 {
     const DesktopEntries entries;
     const auto known
-        = FrontmostApp::forWmClass({ QStringLiteral("editor"), QStringLiteral("editor-main") }, entries);
+        = FrontmostApp::forWindow({}, { QStringLiteral("editor"), QStringLiteral("editor-main") }, entries);
     EXPECT_EQ(known.sourceApp, QStringLiteral("Editor (mine)"));
     EXPECT_EQ(known.bundleID, QStringLiteral("org.example.Editor"));
 
     const auto unknown
-        = FrontmostApp::forWmClass({ QStringLiteral("calc"), QStringLiteral("Calc") }, entries);
+        = FrontmostApp::forWindow({}, { QStringLiteral("calc"), QStringLiteral("Calc") }, entries);
     EXPECT_EQ(unknown.sourceApp, QStringLiteral("Calc"));
     EXPECT_EQ(unknown.bundleID, QStringLiteral("Calc"));
 
-    const auto instanceOnly = FrontmostApp::forWmClass({ QStringLiteral("calc"), QString() }, entries);
+    const auto instanceOnly = FrontmostApp::forWindow({}, { QStringLiteral("calc"), QString() }, entries);
     EXPECT_EQ(instanceOnly.bundleID, QStringLiteral("calc"));
 }

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <X11/keysym.h>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sys/socket.h>
@@ -51,7 +52,6 @@ TEST_F(PasteServiceTest, TypesTheChordOfTheWindowsClassIntoTheActiveWindow)
 {
     const ChordRow rows[] = {
         { "editor", "editor", "Editor", ctrl },
-        { "xterm", "xterm", "XTerm", ctrl },
         { "gnome terminal", "gnome-terminal-server", "Gnome-terminal", ctrlShift },
         { "kitty", "kitty", "kitty", ctrlShift },
     };
@@ -79,6 +79,39 @@ TEST_F(PasteServiceTest, TypesTheChordOfTheWindowsClassIntoTheActiveWindow)
             },
             2000));
         EXPECT_FALSE(XProbe::anyModifierHeld());
+    }
+}
+
+// xterm pastes the primary selection with Shift+Insert: the text goes there first, and without
+// it no key is sent.
+TEST_F(PasteServiceTest, PastesThePrimarySelectionIntoXterm)
+{
+    for (const bool onPrimary : { true, false }) {
+        SCOPED_TRACE(onPrimary ? "text on the primary selection" : "no text for it");
+        toasts.clear();
+        KeyTargetWindow target("xterm", "XTerm");
+        ASSERT_TRUE(makeActive(target));
+        const auto service = makeService();
+        int copies = 0;
+        service->setCopyToPrimary([&] {
+            ++copies;
+            return onPrimary;
+        });
+        service->rememberTarget();
+        service->pasteAfterClose(snippet);
+        ASSERT_TRUE(waitForToast());
+        EXPECT_EQ(copies, 1);
+        EXPECT_EQ(toasts, QStringList { onPrimary ? pasted : copied });
+        const auto receivedShiftInsert = [&] {
+            target.pump();
+            return std::any_of(
+                target.keys().cbegin(), target.keys().cend(), [](const KeyTargetWindow::Key &key) {
+                    return key.press && key.keysym == XK_Insert
+                        && (key.state & (XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL)) == XCB_MOD_MASK_SHIFT;
+                });
+        };
+        EXPECT_EQ(processUntil(receivedShiftInsert, onPrimary ? 2000 : 200), onPrimary);
+        EXPECT_FALSE(target.receivedV(ctrl));
     }
 }
 
