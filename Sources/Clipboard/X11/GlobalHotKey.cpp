@@ -83,9 +83,12 @@ GlobalHotKey::~GlobalHotKey()
     if (!m_connection)
         return;
     QCoreApplication::instance()->removeNativeEventFilter(this);
+    const xcb_input_event_mask_t noEvents { XCB_INPUT_DEVICE_ALL_MASTER, 0 };
     for (const quint32 root : std::as_const(m_roots)) {
         for (const quint8 keycode : std::as_const(m_keycodes))
             xcb_ungrab_key(m_connection, keycode, root, XCB_MOD_MASK_ANY);
+        if (m_xinputOpcode)
+            xcb_input_xi_select_events(m_connection, root, 1, &noEvents);
     }
     xcb_flush(m_connection);
 }
@@ -149,7 +152,7 @@ bool GlobalHotKey::isRepeat(quint32 time)
 {
     if (m_xinputOpcode) {
         const bool repeat = !m_rawPressSeen || time != m_rawPressTime;
-        // One raw press makes one press, also when the core event comes twice (root and panel).
+        // One raw press stands for one press only.
         m_rawPressSeen = false;
         return repeat;
     }
