@@ -106,9 +106,10 @@ void FloatingPanel::takeGrabs()
         return;
     }
     // A panel without the keyboard would take no keys, and without the pointer grab a click
-    // outside could not close it.
+    // outside could not close it. Platforms without grabs at all (offscreen) keep it open.
     m_grabRetry.stop();
-    hide();
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        hide();
 }
 
 void FloatingPanel::releaseGrabs()
