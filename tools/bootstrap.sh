@@ -14,7 +14,7 @@ packages=(
     qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates
     qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtqml-workerscript
     libqrencode-dev libtesseract-dev tesseract-ocr-eng
-    libxtst-dev libxcb1-dev libxcb-xtest0-dev libxcb-keysyms1-dev libgl1-mesa-dri
+    libxtst-dev libxcb1-dev libxcb-xfixes0-dev libxcb-xtest0-dev libxcb-keysyms1-dev libgl1-mesa-dri
     libxcb-xinput-dev libicu-dev rapidjson-dev libpng-dev libgtest-dev libbenchmark-dev
     fonts-dejavu-core fonts-material-design-icons-iconfont
 )

@@ -1,6 +1,7 @@
 #include "PasteboardWatcher.h"
 
 #include "CaptureExclusion.h"
+#include "ClipboardOffer.h"
 #include "ClipItem.h"
 #include "FrontmostApp.h"
 #include "HistoryStore.h"
@@ -57,7 +58,6 @@ PasteboardWatcher::PasteboardWatcher(SystemClipboard &clipboard, JSONHistoryStor
 {
     m_timer.setInterval(pollInterval);
     connect(&m_timer, &QTimer::timeout, this, &PasteboardWatcher::poll);
-    m_sinceChange.start();
 }
 
 void PasteboardWatcher::start()
@@ -67,7 +67,6 @@ void PasteboardWatcher::start()
     // without waiting for the next tick. Queued, so that a write of the program can mark its
     // change as its own before the poll runs.
     connect(&m_clipboard, &SystemClipboard::changeCountChanged, this, [this] {
-        m_sinceChange.restart();
         QMetaObject::invokeMethod(this, &PasteboardWatcher::poll, Qt::QueuedConnection);
     });
     m_timer.start();
@@ -81,6 +80,36 @@ void PasteboardWatcher::markOwnChange()
     qCDebug(lcCapture) << "change" << m_lastChangeCount << "is the program's own";
 }
 
+std::optional<QString> PasteboardWatcher::nextRead(const ClipboardOffer &offer)
+{
+    // The order of poll(): what decides on exclusion first, then the first kind that yields a clip.
+    if (CaptureExclusion::excludes(offer.formats))
+        return std::nullopt;
+    const QString hint = CaptureExclusion::passwordManagerHint;
+    if (offer.has(hint)) {
+        const ClipboardOffer::Read *read = offer.read(hint);
+        if (!read)
+            return hint;
+        if (read->failure || read->data == QByteArrayLiteral("secret"))
+            return std::nullopt;
+    }
+    std::optional<QString> wanted[] = { uriListFormat, pngFormat, tiffFormat, offer.textFormat() };
+    for (const std::optional<QString> &format : wanted) {
+        if (!format || !offer.has(*format))
+            continue;
+        const ClipboardOffer::Read *read = offer.read(*format);
+        if (!read)
+            return format;
+        // A format that yields nothing leads to the next; a misbehaving owner ends the reads.
+        if (read->failure && *read->failure != ReadFailure::Refused)
+            return std::nullopt;
+        if (!read->failure
+            && (*format == uriListFormat ? UriList::firstLocalFile(read->data).has_value() : !read->data.isEmpty()))
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 void PasteboardWatcher::poll()
 {
     const quint64 count = m_clipboard.changeCount();
@@ -88,22 +117,41 @@ void PasteboardWatcher::poll()
         return;
     m_lastChangeCount = count;
 
-    // Whatever is on the clipboard while the program owns it was written by the program, also
-    // when Qt announces that write after it was marked as the program's own.
-    if (m_clipboard.isOwnedByProgram()) {
-        qCDebug(lcCapture) << "skipped change" << count << "- the program's own write";
-        return;
-    }
-    const QStringList formats = m_clipboard.formats();
-    if (formats.isEmpty()) {
-        qCDebug(lcCapture) << "skipped change" << count << "- nothing on the clipboard";
-        return;
-    }
-    const auto readFormat = [this](const QString &format) { return m_clipboard.data(format); };
-    if (CaptureExclusion::excludes(formats, readFormat)) {
-        qCDebug(lcCapture) << "skipped change" << count << "- marked concealed, transient or generated";
-        return;
-    }
+    // Whatever the program wrote itself, also when it was not marked as the program's own.
+    const std::shared_ptr<const ClipboardOffer> offer = m_clipboard.offer();
+    const auto skip = [count](const QString &reason) {
+        qCDebug(lcCapture).noquote() << "skipped change" << count << "-" << reason;
+    };
+    if (offer->ownedByProgram)
+        return skip(QStringLiteral("the program's own write"));
+    // Without its formats nobody can tell whether the copy was concealed.
+    if (offer->formatsFailure)
+        return skip(QStringLiteral("marked concealed: %1").arg(ClipboardOffer::describe(*offer->formatsFailure)));
+    if (offer->formats.isEmpty())
+        return skip(QStringLiteral("nothing on the clipboard"));
+    const ClipboardOffer::Read *hint = offer->read(CaptureExclusion::passwordManagerHint);
+    if (hint && hint->failure)
+        return skip(QStringLiteral("marked concealed: %1").arg(ClipboardOffer::describe(*hint->failure)));
+    const auto readFormat = [&offer](const QString &format) -> std::optional<QByteArray> {
+        const ClipboardOffer::Read *read = offer->read(format);
+        if (!read || read->failure)
+            return std::nullopt;
+        return read->data;
+    };
+    if (CaptureExclusion::excludes(offer->formats, readFormat))
+        return skip(QStringLiteral("marked concealed, transient or generated"));
+
+    // The read of a format that the rules reached; a failure ends the capture with its reason.
+    const auto readOf = [&](const QString &format) -> std::optional<QByteArray> {
+        const ClipboardOffer::Read *read = offer->read(format);
+        if (!read || read->failure == ReadFailure::Refused)
+            return QByteArray();
+        if (read->failure) {
+            skip(ClipboardOffer::describe(*read->failure));
+            return std::nullopt;
+        }
+        return read->data;
+    };
 
     const FrontmostApp::Source source = m_frontmostApp.current();
     ClipItem clip;
@@ -112,61 +160,74 @@ void PasteboardWatcher::poll()
     clip.bundleID = source.bundleID;
     clip.isPinned = false;
 
-    if (formats.contains(uriListFormat)) {
-        if (const auto path = UriList::firstLocalFile(m_clipboard.data(uriListFormat))) {
+    if (offer->has(uriListFormat)) {
+        const std::optional<QByteArray> uriList = readOf(uriListFormat);
+        if (!uriList)
+            return;
+        if (const auto path = UriList::firstLocalFile(*uriList)) {
             clip.type = ClipType::File;
             clip.content = *path;
             clip.createdAt = now();
-            commit(clip);
+            commit(clip, *offer);
             return;
         }
     }
     for (const QString &format : { pngFormat, tiffFormat }) {
-        if (!formats.contains(format))
+        if (!offer->has(format))
             continue;
-        const QByteArray data = m_clipboard.data(format);
-        if (data.isEmpty())
+        const std::optional<QByteArray> data = readOf(format);
+        if (!data)
+            return;
+        if (data->isEmpty())
             continue;
         clip.type = ClipType::Image;
         clip.createdAt = now();
-        capturePicture(data, clip);
+        capturePicture(*data, clip, *offer);
         return;
     }
-    const std::optional<QString> text = m_clipboard.text();
-    if (!text || TextUnits::isBlank(*text)) {
-        qCDebug(lcCapture) << "skipped change" << count
-                           << (text ? "- blank text" : "- no file, picture or text");
+    const std::optional<QString> textFormat = offer->textFormat();
+    if (textFormat && !readOf(*textFormat))
         return;
-    }
+    const std::optional<QString> text = offer->text();
+    if (!text || TextUnits::isBlank(*text))
+        return skip(text ? QStringLiteral("blank text") : QStringLiteral("no file, picture or text"));
     clip.type = TypeDetector::classify(*text);
     clip.content = *text;
     clip.createdAt = now();
-    commit(clip);
+    commit(clip, *offer);
 }
 
-void PasteboardWatcher::capturePicture(const QByteArray &data, const ClipItem &clip)
+void PasteboardWatcher::capturePicture(const QByteArray &data, const ClipItem &clip, const ClipboardOffer &offer)
 {
+    const auto changedAt = offer.changedAt;
     // The continuation runs on the main thread, and not at all once the watcher is gone.
     const QString folder = m_imagesDir;
     QtConcurrent::run(QThreadPool::globalInstance(), [data, folder] {
         return ImageBlobs::write(data, folder);
-    }).then(this, [this, clip](const std::optional<QString> &path) {
+    }).then(this, [this, clip, changedAt](const std::optional<QString> &path) {
         if (!path) {
             qCDebug(lcCapture) << "skipped picture - it could not be decoded or stored";
             return;
         }
         ClipItem stored = clip;
         stored.content = *path;
-        commit(stored);
+        commit(stored, changedAt);
     });
 }
 
-void PasteboardWatcher::commit(const ClipItem &clip)
+void PasteboardWatcher::commit(const ClipItem &clip, const ClipboardOffer &offer)
+{
+    commit(clip, offer.changedAt);
+}
+
+void PasteboardWatcher::commit(const ClipItem &clip, std::chrono::steady_clock::time_point changedAt)
 {
     const QList<ClipItem> evicted = m_store.add(clip);
     ImageBlobs::release(evicted);
     m_store.saveAsync();
-    qCDebug(lcCapture).noquote() << "captured" << describe(clip) << "in" << m_sinceChange.elapsed()
+    const auto latency = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - changedAt);
+    qCDebug(lcCapture).noquote() << "captured" << describe(clip) << "in" << latency.count()
                                  << "ms after the change";
     Q_EMIT changed();
 }

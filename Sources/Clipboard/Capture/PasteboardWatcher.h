@@ -1,15 +1,17 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <chrono>
+#include <optional>
 
 class FrontmostApp;
 class JSONHistoryStore;
 class SystemClipboard;
 struct ClipItem;
+struct ClipboardOffer;
 
 // Captures and skipped changes, at debug level (off by default):
 // QT_LOGGING_RULES="quillbox.capture.debug=true".
@@ -18,8 +20,9 @@ Q_DECLARE_LOGGING_CATEGORY(lcCapture)
 // Turns each new clipboard change into a clip of the history: the first local file of a URI
 // list, else a PNG or TIFF picture (stored through ImageBlobs off the main thread), else a text
 // that is not blank, with the frontmost application as its source. Changes that a marker type
-// excludes, the program's own writes and whatever was on the clipboard when the watcher was
-// created are never captured. Lives on the main thread.
+// excludes (or whose markers could not be read), the program's own writes and whatever was on
+// the clipboard when the watcher was created are never captured. Lives on the main thread and
+// decides on complete offers only, so it never waits for another program.
 class PasteboardWatcher : public QObject
 {
     Q_OBJECT
@@ -37,6 +40,10 @@ public:
     void markOwnChange();
 
     quint64 lastChangeCount() const { return m_lastChangeCount; }
+
+    // The rules of a capture as the reader needs them: the next format whose data decides, given
+    // what was read so far; none once the offer holds all a capture needs. Safe on any thread.
+    static std::optional<QString> nextRead(const ClipboardOffer &offer);
     QString imagesDir() const { return m_imagesDir; }
 
 Q_SIGNALS:
@@ -45,8 +52,9 @@ Q_SIGNALS:
 
 private:
     void poll();
-    void capturePicture(const QByteArray &data, const ClipItem &clip);
-    void commit(const ClipItem &clip);
+    void capturePicture(const QByteArray &data, const ClipItem &clip, const ClipboardOffer &offer);
+    void commit(const ClipItem &clip, const ClipboardOffer &offer);
+    void commit(const ClipItem &clip, std::chrono::steady_clock::time_point changedAt);
 
     SystemClipboard &m_clipboard;
     JSONHistoryStore &m_store;
@@ -54,6 +62,4 @@ private:
     const FrontmostApp &m_frontmostApp;
     quint64 m_lastChangeCount;
     QTimer m_timer;
-    // Since the clipboard last announced a change: the capture latency in the log.
-    QElapsedTimer m_sinceChange;
 };

@@ -1,5 +1,7 @@
 #include "SystemClipboard.h"
 
+#include "PasteboardWatcher.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -7,57 +9,61 @@
 
 namespace {
 
-// Targets of the selection protocol itself, not representations of the contents.
-bool isProtocolTarget(const QString &format)
+std::shared_ptr<const ClipboardOffer> ownOffer()
 {
-    return format == QLatin1String("TARGETS") || format == QLatin1String("MULTIPLE")
-        || format == QLatin1String("TIMESTAMP") || format == QLatin1String("SAVE_TARGETS");
+    auto offer = std::make_shared<ClipboardOffer>();
+    offer->ownedByProgram = true;
+    offer->changedAt = std::chrono::steady_clock::now();
+    return offer;
 }
 
 } // namespace
 
-SystemClipboard::SystemClipboard(QObject *parent)
+SystemClipboard::SystemClipboard(ClipboardReader::Plan plan, QObject *parent)
     : QObject(parent)
     , m_clipboard(QGuiApplication::clipboard())
+    , m_offer(std::make_shared<const ClipboardOffer>())
 {
-    connect(m_clipboard, &QClipboard::changed, this, [this](QClipboard::Mode mode) {
-        if (mode != QClipboard::Clipboard)
-            return;
-        ++m_changeCount;
-        Q_EMIT changeCountChanged(m_changeCount);
-    });
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        m_reader = ClipboardReader::start(std::move(plan));
+    if (!m_reader)
+        return;
+    connect(m_reader.get(), &ClipboardReader::offered, this, &SystemClipboard::receive);
+    // The reader announces every change. Qt's own notice would make its text fields ask the new
+    // owner at once whether it offers text (to update their "can paste"), on the GUI thread and
+    // for up to 5 s when the owner does not answer.
+    m_clipboard->blockSignals(true);
 }
+
+SystemClipboard::SystemClipboard(QObject *parent)
+    : SystemClipboard(&PasteboardWatcher::nextRead, parent)
+{
+}
+
+SystemClipboard::~SystemClipboard() = default;
 
 bool SystemClipboard::isOwnedByProgram() const
 {
     return m_clipboard->ownsClipboard();
 }
 
-QStringList SystemClipboard::formats() const
+void SystemClipboard::receive(const std::shared_ptr<const ClipboardOffer> &offer)
 {
-    const QMimeData *mime = m_clipboard->mimeData(QClipboard::Clipboard);
-    if (!mime)
-        return {};
-    QStringList formats = mime->formats();
-    formats.removeIf(isProtocolTarget);
-    return formats;
+    // The reader reports the program's own writes too, after the write counted them.
+    if (!offer || (offer->ownedByProgram && m_offer->ownedByProgram)
+        || (!offer->ownedByProgram && offer->changedAt < m_ownWriteAt))
+        return;
+    m_offer = offer;
+    ++m_changeCount;
+    Q_EMIT changeCountChanged(m_changeCount);
 }
 
-QByteArray SystemClipboard::data(const QString &format) const
+void SystemClipboard::ownWrite()
 {
-    const QMimeData *mime = m_clipboard->mimeData(QClipboard::Clipboard);
-    return mime ? mime->data(format) : QByteArray();
-}
-
-std::optional<QString> SystemClipboard::text() const
-{
-    const QMimeData *mime = m_clipboard->mimeData(QClipboard::Clipboard);
-    // hasText() would also count a bare URI list as text.
-    if (!mime
-        || !(mime->hasFormat(QStringLiteral("text/plain"))
-            || mime->hasFormat(QStringLiteral("text/plain;charset=utf-8"))))
-        return std::nullopt;
-    return mime->text();
+    m_offer = ownOffer();
+    m_ownWriteAt = m_offer->changedAt;
+    ++m_changeCount;
+    Q_EMIT changeCountChanged(m_changeCount);
 }
 
 // A new QMimeData replaces every earlier representation in one step. Clearing the clipboard
@@ -69,6 +75,7 @@ void SystemClipboard::writeText(const QString &text)
     auto *mime = new QMimeData;
     mime->setText(text);
     m_clipboard->setMimeData(mime, QClipboard::Clipboard);
+    ownWrite();
 }
 
 void SystemClipboard::writeFile(const QString &path)
@@ -78,6 +85,7 @@ void SystemClipboard::writeFile(const QString &path)
     mime->setUrls({ url });
     mime->setData(QStringLiteral("x-special/gnome-copied-files"), "copy\n" + url.toEncoded());
     m_clipboard->setMimeData(mime, QClipboard::Clipboard);
+    ownWrite();
 }
 
 void SystemClipboard::writePng(const QByteArray &png)
@@ -85,6 +93,7 @@ void SystemClipboard::writePng(const QByteArray &png)
     auto *mime = new QMimeData;
     mime->setData(QStringLiteral("image/png"), png);
     m_clipboard->setMimeData(mime, QClipboard::Clipboard);
+    ownWrite();
 }
 
 bool SystemClipboard::copyTextToPrimary()

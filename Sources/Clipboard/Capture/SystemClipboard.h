@@ -1,41 +1,50 @@
 #pragma once
 
+#include "ClipboardOffer.h"
+#include "ClipboardReader.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
-#include <QStringList>
-#include <optional>
+#include <memory>
 
 class QClipboard;
 
 // The program's one door to the desktop clipboard (the X11 CLIPBOARD selection; the primary
 // selection is ignored). It counts the clipboard's changes, since X11 has no change count of its
-// own, reads what the change offers and makes the program's writes.
+// own, keeps the offer of the current change, and makes the program's writes.
 //
-// Every write replaces the whole clipboard with one representation. Qt announces the program's
-// own write at once, so the count advances inside the write; the caller then marks the change as
-// its own (PasteboardWatcher::markOwnChange()). While the program owns the clipboard,
-// isOwnedByProgram() is true, so a change announced later is still recognised as its own.
+// Other programs' changes are read by a ClipboardReader on a thread of its own; each arrives here
+// complete, so nothing on the GUI thread ever waits for another program. Writes go through
+// QClipboard, which serves other programs' requests without blocking. Every write replaces the
+// whole clipboard with one representation and counts as a change at once, whose offer is the
+// program's own; the caller then marks it as its own (PasteboardWatcher::markOwnChange()).
 class SystemClipboard : public QObject
 {
     Q_OBJECT
 
 public:
-    // Needs a QGuiApplication.
+    // Needs a QGuiApplication; on X11 it starts a reader that reads the formats `plan` names.
+    explicit SystemClipboard(ClipboardReader::Plan plan, QObject *parent = nullptr);
+    // With the watcher's plan.
     explicit SystemClipboard(QObject *parent = nullptr);
+    ~SystemClipboard() override;
 
     // Advances by one on every change of the clipboard, the program's own writes included.
     quint64 changeCount() const { return m_changeCount; }
+    // The current change's offer: what another program offers, or the program's own write
+    // (ownedByProgram); an empty offer before the first change.
+    const std::shared_ptr<const ClipboardOffer> &offer() const { return m_offer; }
+    // Whether Qt holds the clipboard for the program now.
     bool isOwnedByProgram() const;
+    // Whether a reader watches the clipboard (false off X11).
+    bool isReading() const { return m_reader != nullptr; }
 
-    // The formats (X11 target names) of the current contents, without the protocol targets
-    // TARGETS, MULTIPLE, TIMESTAMP and SAVE_TARGETS. Empty when nobody owns the clipboard.
-    QStringList formats() const;
-    // The data of one format (one request to the owner, which may take a while when it hangs).
-    QByteArray data(const QString &format) const;
-    // The plain text as the owner offers it (UTF-8 or a legacy string target); none when it
-    // offers no text.
-    std::optional<QString> text() const;
+    // A change and its offer, as the reader reports it (tests stand in for the reader here). An
+    // offer of the program's own ownership counts only when the current change is not already
+    // one of the program's writes; an offer of a change made before the program's last write is
+    // out of date and dropped.
+    void receive(const std::shared_ptr<const ClipboardOffer> &offer);
 
     // A plain string: "text/plain" and the UTF-8 string targets.
     void writeText(const QString &text);
@@ -52,6 +61,12 @@ Q_SIGNALS:
     void changeCountChanged(quint64 changeCount);
 
 private:
+    void ownWrite();
+
     QClipboard *m_clipboard;
+    std::unique_ptr<ClipboardReader> m_reader;
     quint64 m_changeCount = 0;
+    std::shared_ptr<const ClipboardOffer> m_offer;
+    // The last write of the program: an offer of a change before it is out of date.
+    std::chrono::steady_clock::time_point m_ownWriteAt {};
 };

@@ -5,17 +5,23 @@
 #include <QStringList>
 #include <QStringView>
 #include <functional>
+#include <optional>
 
 // Recognises clipboard changes that their owner marks as concealed (a password), transient or
 // generated automatically; such changes are never captured.
 namespace CaptureExclusion {
 
-// Reads the data of one clipboard format; called only for a format that is present.
-using FormatReader = std::function<QByteArray(const QString &format)>;
+// The format by which password managers mark a copy as concealed when its data is "secret".
+inline constexpr QLatin1String passwordManagerHint("x-kde-passwordManagerHint");
+
+// Reads the data of one clipboard format; called only for a format that is present. None when
+// the data could not be read.
+using FormatReader = std::function<std::optional<QByteArray>(const QString &format)>;
 
 // True when `types` (the X11 target names on the clipboard) holds one of the three marker
-// types, or the password managers' "x-kde-passwordManagerHint" whose data, read through
-// `readFormat`, is "secret". Without a reader that hint alone excludes nothing.
+// types, or passwordManagerHint whose data, read through `readFormat`, is "secret" or cannot be
+// read (a secret is never taken for granted to be absent). Without a reader that hint alone
+// excludes nothing.
 bool excludes(const QStringList &types, const FormatReader &readFormat = {});
 
 }

@@ -132,12 +132,13 @@ TEST(CaptureExclusion, PasswordManagerHint)
     const struct
     {
         const char *name;
-        QByteArray data;
+        std::optional<QByteArray> data;
         bool expected;
     } rows[] = {
         { "Secret", "secret", true },
         { "OtherValue", "public", false },
         { "Empty", "", false },
+        { "Unreadable", std::nullopt, true },
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -154,7 +155,7 @@ TEST(CaptureExclusion, PasswordManagerHint)
     int calls = 0;
     const auto counting = [&](const QString &) {
         ++calls;
-        return QByteArray("secret");
+        return std::optional<QByteArray>("secret");
     };
     EXPECT_FALSE(CaptureExclusion::excludes({ QStringLiteral("text/plain") }, counting));
     EXPECT_EQ(calls, 0);
