@@ -1,4 +1,5 @@
 #include "PasteboardWatcher.h"
+#include "ClipboardOffer.h"
 #include "DesktopEntries.h"
 #include "EventWait.h"
 #include "FrontmostApp.h"
@@ -7,22 +8,20 @@
 #include "SystemClipboard.h"
 
 #include <QBuffer>
-#include <QClipboard>
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QImage>
-#include <QMimeData>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
 
-// The offscreen platform's clipboard lives in this process and is never "owned" by it, so every
-// write below stands for another program's copy. The capture of each kind on a real X server is
-// covered by the end-to-end test; these cover the watcher's bookkeeping.
+// The offscreen platform has no reader: the tests hand the clipboard each change's offer as the
+// reader would. The reads themselves on a real X server are covered by the X tests.
 namespace {
+
+using Read = ClipboardOffer::Read;
 
 QByteArray pngBytes(QRgb colour)
 {
@@ -35,23 +34,20 @@ QByteArray pngBytes(QRgb colour)
     return bytes;
 }
 
-void copy(QMimeData *mime)
+std::shared_ptr<const ClipboardOffer> offer(
+    const QStringList &formats, const QHash<QString, Read> &reads = {})
 {
-    QGuiApplication::clipboard()->setMimeData(mime, QClipboard::Clipboard);
+    auto offer = std::make_shared<ClipboardOffer>();
+    offer->formats = formats;
+    offer->reads = reads;
+    offer->changedAt = std::chrono::steady_clock::now();
+    return offer;
 }
 
-void copyText(const QString &text)
+std::shared_ptr<const ClipboardOffer> textOffer(const QString &text)
 {
-    auto *mime = new QMimeData;
-    mime->setText(text);
-    copy(mime);
-}
-
-void copyPng(const QByteArray &png)
-{
-    auto *mime = new QMimeData;
-    mime->setData(QStringLiteral("image/png"), png);
-    copy(mime);
+    return offer(
+        { QStringLiteral("UTF8_STRING") }, { { QStringLiteral("UTF8_STRING"), { text.toUtf8(), {} } } });
 }
 
 // Generous next to the watcher's polling interval.
@@ -63,11 +59,32 @@ void settle()
     processUntil([] { return false; }, 400);
 }
 
+// The capture log's messages while it lives.
+class CaptureLog
+{
+public:
+    CaptureLog()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("quillbox.capture.debug=true"));
+        s_lines.clear();
+        m_previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &message) { s_lines << message; });
+    }
+    ~CaptureLog()
+    {
+        qInstallMessageHandler(m_previous);
+        QLoggingCategory::setFilterRules({});
+    }
+    QString text() const { return s_lines.join(QLatin1Char('\n')); }
+
+private:
+    static inline QStringList s_lines;
+    QtMessageHandler m_previous;
+};
+
 class PasteboardWatcherTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { QGuiApplication::clipboard()->clear(QClipboard::Clipboard); }
-
     std::unique_ptr<JSONHistoryStore> makeStore(qsizetype cap = 500)
     {
         return std::make_unique<JSONHistoryStore>(dir.filePath(QStringLiteral("history.json")), cap, 1000ms);
@@ -84,7 +101,8 @@ protected:
 
 TEST_F(PasteboardWatcherTest, IgnoresWhatWasThereAtStartAndOwnChanges)
 {
-    copyText(QStringLiteral("before the start"));
+    ASSERT_FALSE(clipboard.isReading());
+    clipboard.receive(textOffer(QStringLiteral("before the start")));
     const auto store = makeStore();
     PasteboardWatcher watcher(clipboard, *store, imagesDir(), frontmostApp);
     int changes = 0;
@@ -95,14 +113,128 @@ TEST_F(PasteboardWatcherTest, IgnoresWhatWasThereAtStartAndOwnChanges)
 
     clipboard.writeText(QStringLiteral("written by the program"));
     watcher.markOwnChange();
+    // Unmarked: the watcher sees the write's own offer.
+    clipboard.writeText(QStringLiteral("not marked"));
+    // The reader's report of the program's ownership, and of a change that the write overtook.
+    auto own = std::make_shared<ClipboardOffer>();
+    own->ownedByProgram = true;
+    clipboard.receive(own);
+    auto overtaken = std::make_shared<ClipboardOffer>(*textOffer(QStringLiteral("overtaken")));
+    overtaken->changedAt -= 1s;
+    clipboard.receive(overtaken);
     settle();
     EXPECT_TRUE(store->items().isEmpty());
 
-    copyText(QStringLiteral("  next copy "));
+    clipboard.receive(textOffer(QStringLiteral("  next copy ")));
     ASSERT_TRUE(processUntil([&] { return store->items().size() == 1; }, captureTimeoutMs));
     EXPECT_EQ(store->items().first().content, QStringLiteral("  next copy "));
     EXPECT_EQ(store->items().first().sourceApp, std::nullopt);
     EXPECT_EQ(changes, 1);
+}
+
+TEST_F(PasteboardWatcherTest, ReadsOnlyWhatDecidesInTheCaptureOrder)
+{
+    const QString hint = QStringLiteral("x-kde-passwordManagerHint");
+    const QString uris = QStringLiteral("text/uri-list");
+    const QString png = QStringLiteral("image/png");
+    const QString tiff = QStringLiteral("image/tiff");
+    const QString utf8 = QStringLiteral("UTF8_STRING");
+    const QString plain = QStringLiteral("text/plain");
+    const QStringList everything { plain, utf8, tiff, png, uris, hint };
+    const Read localFile { "file:///home/u/a.txt\r\n", {} };
+    const struct
+    {
+        const char *name;
+        QStringList formats;
+        QHash<QString, Read> reads;
+        std::optional<QString> expected;
+    } rows[] = {
+        { "the hint first", everything, {}, hint },
+        { "a secret ends the reads", everything, { { hint, { "secret", {} } } }, std::nullopt },
+        { "an unreadable hint ends them", everything, { { hint, { {}, ReadFailure::NoAnswer } } },
+            std::nullopt },
+        { "then the URI list", everything, { { hint, { "no", {} } } }, uris },
+        { "a marker needs no reads", { utf8, QStringLiteral("org.nspasteboard.ConcealedType") }, {},
+            std::nullopt },
+        { "a local file ends them", { uris, png }, { { uris, localFile } }, std::nullopt },
+        { "a remote link leads on to the picture", { uris, png },
+            { { uris, { "https://a.example/\r\n", {} } } }, png },
+        { "an empty PNG to the TIFF", { png, tiff, utf8 }, { { png, { {}, {} } } }, tiff },
+        { "a refused one too", { png, tiff }, { { png, { {}, ReadFailure::Refused } } }, tiff },
+        { "a picture ends them", { png, utf8 }, { { png, { "\x89PNG", {} } } }, std::nullopt },
+        { "a stalled picture ends them", { png, utf8 }, { { png, { {}, ReadFailure::Stalled } } },
+            std::nullopt },
+        { "UTF-8 text before plain text", { plain, utf8 }, {}, utf8 },
+        { "plain text alone", { plain }, {}, plain },
+        { "Latin-1 text last", { QStringLiteral("STRING") }, {}, QStringLiteral("STRING") },
+        { "the text read", { utf8 }, { { utf8, { "words", {} } } }, std::nullopt },
+        { "nothing to read", { QStringLiteral("application/x-other") }, {}, std::nullopt },
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        ClipboardOffer offer;
+        offer.formats = row.formats;
+        offer.reads = row.reads;
+        EXPECT_EQ(PasteboardWatcher::nextRead(offer), row.expected);
+    }
+}
+
+TEST_F(PasteboardWatcherTest, WhatCouldNotBeReadIsNotCapturedAndTheLogSaysWhy)
+{
+    const QString hint = QStringLiteral("x-kde-passwordManagerHint");
+    const QString utf8 = QStringLiteral("UTF8_STRING");
+    const QString png = QStringLiteral("image/png");
+    const QByteArray secret = "hunter2";
+    const auto failedFormats = [](ReadFailure failure) {
+        auto offer = std::make_shared<ClipboardOffer>();
+        offer->formatsFailure = failure;
+        offer->changedAt = std::chrono::steady_clock::now();
+        return std::shared_ptr<const ClipboardOffer>(offer);
+    };
+    const struct
+    {
+        const char *name;
+        std::shared_ptr<const ClipboardOffer> offer;
+        const char *reason;
+    } rows[] = {
+        { "formats unanswered", failedFormats(ReadFailure::NoAnswer),
+            "marked concealed: the owner did not answer" },
+        { "hint unanswered",
+            offer({ hint, utf8 }, { { hint, { {}, ReadFailure::NoAnswer } }, { utf8, { secret, {} } } }),
+            "marked concealed: the owner did not answer" },
+        { "hint stalled", offer({ hint, utf8 }, { { hint, { {}, ReadFailure::Stalled } } }),
+            "marked concealed: the transfer stalled" },
+        // The reader always reads the hint first; should it not have, the copy still counts as concealed.
+        { "hint not read", offer({ hint, utf8 }, { { utf8, { secret, {} } } }),
+            "marked concealed, transient" },
+        { "text unanswered", offer({ utf8 }, { { utf8, { {}, ReadFailure::NoAnswer } } }),
+            "the owner did not answer" },
+        { "text stalled", offer({ utf8 }, { { utf8, { {}, ReadFailure::Stalled } } }),
+            "the transfer stalled" },
+        { "picture too large, the text is not taken instead",
+            offer({ png, utf8 }, { { png, { {}, ReadFailure::TooLarge } }, { utf8, { secret, {} } } }),
+            "too large" },
+        { "nothing", offer({}), "nothing on the clipboard" },
+    };
+    const auto store = makeStore();
+    PasteboardWatcher watcher(clipboard, *store, imagesDir(), frontmostApp);
+    watcher.start();
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const CaptureLog log;
+        clipboard.receive(row.offer);
+        ASSERT_TRUE(processUntil(
+            [&] { return log.text().contains(QLatin1String("skipped change")); }, captureTimeoutMs));
+        EXPECT_TRUE(log.text().contains(QLatin1String(row.reason))) << log.text().toStdString();
+        EXPECT_FALSE(log.text().contains(QLatin1String(secret)));
+    }
+    EXPECT_TRUE(store->items().isEmpty());
+
+    // A refused picture leads on to the text.
+    clipboard.receive(
+        offer({ png, utf8 }, { { png, { {}, ReadFailure::Refused } }, { utf8, { "words", {} } } }));
+    ASSERT_TRUE(processUntil([&] { return store->items().size() == 1; }, captureTimeoutMs));
+    EXPECT_EQ(store->items().first().content, QStringLiteral("words"));
 }
 
 TEST_F(PasteboardWatcherTest, APictureIsDatedAtItsPollAndEvictedPicturesLoseTheirFile)
@@ -111,16 +243,17 @@ TEST_F(PasteboardWatcherTest, APictureIsDatedAtItsPollAndEvictedPicturesLoseThei
     PasteboardWatcher watcher(clipboard, *store, imagesDir(), frontmostApp);
     watcher.start();
 
-    copyPng(pngBytes(qRgb(255, 0, 0)));
+    const QString png = QStringLiteral("image/png");
+    clipboard.receive(offer({ png }, { { png, { pngBytes(qRgb(255, 0, 0)), {} } } }));
     QCoreApplication::processEvents(); // the picture's poll runs; its write may still be going
-    copyText(QStringLiteral("copied after the picture"));
+    clipboard.receive(textOffer(QStringLiteral("copied after the picture")));
     ASSERT_TRUE(processUntil([&] { return store->items().size() == 2; }, captureTimeoutMs));
     EXPECT_EQ(store->items().at(0).type, ClipType::Text);
     const ClipItem picture = store->items().at(1);
     ASSERT_EQ(picture.type, ClipType::Image);
     EXPECT_TRUE(QFileInfo::exists(picture.content));
 
-    copyText(QStringLiteral("third"));
+    clipboard.receive(textOffer(QStringLiteral("third")));
     ASSERT_TRUE(processUntil(
         [&] { return store->items().first().content == QStringLiteral("third"); }, captureTimeoutMs));
     EXPECT_EQ(store->items().size(), 2);
@@ -133,13 +266,12 @@ TEST_F(PasteboardWatcherTest, APictureThatCannotBeDecodedIsDropped)
     PasteboardWatcher watcher(clipboard, *store, imagesDir(), frontmostApp);
     watcher.start();
 
-    auto *mime = new QMimeData;
-    mime->setData(QStringLiteral("image/png"), QByteArrayLiteral("not a picture"));
-    mime->setText(QStringLiteral("fallback text"));
-    copy(mime);
+    const QString png = QStringLiteral("image/png");
+    clipboard.receive(offer({ png, QStringLiteral("UTF8_STRING") },
+        { { png, { "not a picture", {} } }, { QStringLiteral("UTF8_STRING"), { "fallback text", {} } } }));
     settle();
     EXPECT_TRUE(store->items().isEmpty());
 
-    copyText(QStringLiteral("later copy"));
+    clipboard.receive(textOffer(QStringLiteral("later copy")));
     ASSERT_TRUE(processUntil([&] { return store->items().size() == 1; }, captureTimeoutMs));
 }
