@@ -1,9 +1,12 @@
-// The clipboard class and the watcher in this process, on a real X server: the program's writes
-// reach other programs and are never captured by its own watcher.
+// The clipboard class, its reader and the watcher in this process, on a real X server: the
+// program's writes reach other programs and are never captured by its own watcher, and the reader
+// reads every other owner within its bounds, however the owner behaves.
 
+#include "ClipboardReader.h"
 #include "DesktopEntries.h"
 #include "FrontmostApp.h"
 #include "HistoryStore.h"
+#include "OwnerProcess.h"
 #include "PasteboardWatcher.h"
 #include "QtPrinters.h"
 #include "SystemClipboard.h"
@@ -11,6 +14,10 @@
 #include "XStack.h"
 
 #include <QBuffer>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -104,19 +111,176 @@ TEST_F(SystemClipboardXTest, OwnWritesAreNeverCapturedButTheNextCopyIs)
     session().stop(xclip);
 }
 
-TEST_F(SystemClipboardXTest, FormatsLeaveOutTheProtocolTargets)
+namespace {
+
+using Read = ClipboardOffer::Read;
+
+// A reader of the test's own with the watcher's plan, and the offers it hands over.
+class ClipboardReaderXTest : public ::testing::Test
 {
-    clipboard.writePng(samplePng());
-    // Read as another program's contents would be: through a fresh owner.
-    QProcess *xclip = session().start(QStringLiteral("xclip"),
-        { QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
-            QStringLiteral("text/uri-list"), QStringLiteral("-quiet") });
-    ASSERT_TRUE(xclip);
-    xclip->write("file:///tmp/x\r\n");
-    xclip->closeWriteChannel();
-    ASSERT_TRUE(
-        processUntil([&] { return !clipboard.isOwnedByProgram() && !clipboard.formats().isEmpty(); }, 5000));
-    EXPECT_EQ(clipboard.formats(), QStringList { QStringLiteral("text/uri-list") });
-    EXPECT_EQ(clipboard.text(), std::nullopt);
-    session().stop(xclip);
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(reader);
+        QObject::connect(reader.get(), &ClipboardReader::offered,
+            [this](const std::shared_ptr<const ClipboardOffer> &offer) { offers << offer; });
+    }
+    void TearDown() override
+    {
+        for (QProcess *owner : owners)
+            session().stop(owner);
+    }
+
+    QProcess *own(const QList<QByteArray> &arguments)
+    {
+        QStringList list;
+        for (const QByteArray &argument : arguments)
+            list << QString::fromUtf8(argument);
+        QProcess *owner = startOwner(list);
+        if (owner)
+            owners << owner;
+        return owner;
+    }
+    // The offer after the one last taken (it may have come while the owner was starting).
+    std::shared_ptr<const ClipboardOffer> nextOffer(int timeoutMs = 5000)
+    {
+        if (!processUntil([&] { return offers.size() > taken; }, timeoutMs))
+            return nullptr;
+        return offers.at(taken++);
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<ClipboardReader> reader
+        = ClipboardReader::start(&PasteboardWatcher::nextRead, { 1000, qint64(1) << 20 });
+    QList<std::shared_ptr<const ClipboardOffer>> offers;
+    qsizetype taken = 0;
+    QList<QProcess *> owners;
+};
+
+QByteArray bytes(char c, qsizetype size)
+{
+    return QByteArray(size, c);
+}
+
+// An owner's argument for a format with data too long for a command line.
+QByteArray fromFile(const QTemporaryDir &dir, const QByteArray &format, const QByteArray &data)
+{
+    static int files = 0;
+    const QString path = dir.filePath(QString::number(++files));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
+        ADD_FAILURE() << "cannot write " << path.toStdString();
+    return format + "=@" + path.toUtf8();
+}
+
+} // namespace
+
+TEST_F(ClipboardReaderXTest, ReadsEachOwnerWithinItsBounds)
+{
+    const QString hint = QStringLiteral("x-kde-passwordManagerHint");
+    const QString utf8 = QStringLiteral("UTF8_STRING");
+    const QString uris = QStringLiteral("text/uri-list");
+    const struct
+    {
+        const char *name;
+        QList<QByteArray> arguments;
+        QStringList formats;
+        QHash<QString, Read> reads;
+        std::optional<ReadFailure> formatsFailure = std::nullopt;
+    } rows[] = {
+        { "answers everything",
+            { "UTF8_STRING=some words", "text/uri-list=https://a.example/", "image/x-other=z" },
+            { utf8, uris, QStringLiteral("image/x-other") },
+            { { uris, { "https://a.example/", {} } }, { utf8, { "some words", {} } } } },
+        { "incremental within the limit",
+            { "--chunk", "4096", fromFile(dir, "UTF8_STRING", bytes('i', 300000)) }, { utf8 },
+            { { utf8, { bytes('i', 300000), {} } } } },
+        { "never answers", { "--mode", "silent", "UTF8_STRING=x" }, {}, {}, ReadFailure::NoAnswer },
+        { "never answers the hint: nothing else is read",
+            { "--mode", "no-data", "x-kde-passwordManagerHint=secret", "UTF8_STRING=hunter2" },
+            { hint, utf8 }, { { hint, { {}, ReadFailure::NoAnswer } } } },
+        { "stalls", { "--mode", "stall", "--chunk", "1000", fromFile(dir, "UTF8_STRING", bytes('s', 5000)) },
+            { utf8 }, { { utf8, { {}, ReadFailure::Stalled } } } },
+        { "answers late", { "--mode", "late", "--delay", "1500", "UTF8_STRING=late" }, { utf8 },
+            { { utf8, { {}, ReadFailure::NoAnswer } } } },
+        { "too large at once", { "--chunk", "4000000", fromFile(dir, "UTF8_STRING", bytes('l', 2000000)) },
+            { utf8 }, { { utf8, { {}, ReadFailure::TooLarge } } } },
+        { "too large incrementally",
+            { "--chunk", "65536", fromFile(dir, "UTF8_STRING", bytes('m', 2000000)) }, { utf8 },
+            { { utf8, { {}, ReadFailure::TooLarge } } } },
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(own(row.arguments));
+        QElapsedTimer timer;
+        timer.start();
+        const auto offer = nextOffer();
+        ASSERT_TRUE(offer);
+        EXPECT_FALSE(offer->ownedByProgram);
+        EXPECT_EQ(offer->formatsFailure, row.formatsFailure);
+        EXPECT_EQ(offer->formats, row.formats);
+        EXPECT_EQ(offer->reads.keys().size(), row.reads.size());
+        for (auto it = row.reads.cbegin(); it != row.reads.cend(); ++it) {
+            SCOPED_TRACE(it.key().toStdString());
+            const Read *read = offer->read(it.key());
+            ASSERT_TRUE(read);
+            EXPECT_EQ(read->failure, it.value().failure);
+            EXPECT_EQ(read->data, it.value().data);
+        }
+        std::printf("%s: offer after %lld ms\n", row.name, qint64(timer.elapsed()));
+    }
+}
+
+TEST_F(ClipboardReaderXTest, AnOwnerThatQuitsAtTheRequestLeavesAnEmptyClipboard)
+{
+    ASSERT_TRUE(own({ "--mode", "quit", "UTF8_STRING=gone" }));
+    const auto offer = nextOffer();
+    ASSERT_TRUE(offer);
+    EXPECT_TRUE(offer->formats.isEmpty());
+    EXPECT_EQ(offer->formatsFailure, std::nullopt);
+    EXPECT_TRUE(offer->reads.isEmpty());
+}
+
+TEST_F(ClipboardReaderXTest, ALateAnswerNeverLandsInTheNextChange)
+{
+    // The first owner's answer arrives while the next owner's answer to the same request is awaited.
+    ASSERT_TRUE(own({ "--mode", "late", "--delay", "1300", "text/uri-list=file:///first/late.txt",
+        "UTF8_STRING=first" }));
+    const auto first = nextOffer();
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(first->read(QStringLiteral("text/uri-list")));
+    EXPECT_EQ(first->read(QStringLiteral("text/uri-list"))->failure, ReadFailure::NoAnswer);
+
+    ASSERT_TRUE(own({ "--mode", "late", "--delay", "600", "text/uri-list=file:///second/own.txt",
+        "UTF8_STRING=second" }));
+    const auto second = nextOffer();
+    ASSERT_TRUE(second);
+    const Read *uriList = second->read(QStringLiteral("text/uri-list"));
+    ASSERT_TRUE(uriList);
+    EXPECT_EQ(uriList->failure, std::nullopt);
+    EXPECT_EQ(uriList->data, QByteArray("file:///second/own.txt"));
+}
+
+TEST_F(ClipboardReaderXTest, AFloodOfOwnersLeavesOnlyTheNewest)
+{
+    QProcess *owner = own({ "--mode", "flood", "--count", "300", "--delay", "3", "UTF8_STRING=the newest" });
+    ASSERT_TRUE(owner);
+    ASSERT_TRUE(processUntil([&] { return owner->canReadLine(); }, 10000));
+    EXPECT_EQ(owner->readLine(), "flooded\n");
+    const auto offer = nextOffer();
+    ASSERT_TRUE(offer);
+    EXPECT_EQ(offer->text(), QStringLiteral("the newest"));
+    // Every earlier owner was overtaken before it answered.
+    processUntil([] { return false; }, 300);
+    EXPECT_EQ(offers.size(), 1);
+}
+
+TEST_F(ClipboardReaderXTest, TheProgramsOwnOwnershipIsReportedWithoutReads)
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("the program's own"));
+    const auto offer = nextOffer();
+    ASSERT_TRUE(offer);
+    EXPECT_TRUE(offer->ownedByProgram);
+    EXPECT_TRUE(offer->formats.isEmpty());
+    EXPECT_TRUE(offer->reads.isEmpty());
 }

@@ -13,6 +13,7 @@
 //   retake   answers TARGETS, never data, and takes the clipboard again every --delay ms
 //   flood    takes the clipboard --count times --delay ms apart, each time with a new window,
 //            prints "flooded", then serves (the owners gone by answer nothing)
+//   input    serves, and takes the clipboard anew (a new window) for each line on standard input
 // It serves until it is stopped.
 
 #include <xcb/xcb.h>
@@ -29,6 +30,7 @@
 #include <poll.h>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -110,7 +112,8 @@ void notify(const xcb_selection_request_event_t &request, xcb_atom_t property)
     event.selection = request.selection;
     event.target = request.target;
     event.property = property;
-    xcb_send_event(connection, false, request.requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&event));
+    xcb_send_event(connection, false, request.requestor, XCB_EVENT_MASK_NO_EVENT,
+        reinterpret_cast<const char *>(&event));
     xcb_flush(connection);
 }
 
@@ -136,8 +139,8 @@ void answerTargets(const xcb_selection_request_event_t &request)
 void sendChunk(Incremental &transfer)
 {
     const size_t length = std::min(options.chunk, transfer.data->size() - transfer.sent);
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, transfer.requestor, transfer.property, transfer.type,
-        8, uint32_t(length), transfer.data->data() + transfer.sent);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, transfer.requestor, transfer.property,
+        transfer.type, 8, uint32_t(length), transfer.data->data() + transfer.sent);
     transfer.sent += length;
     transfer.finished = length == 0;
     xcb_flush(connection);
@@ -151,8 +154,8 @@ void answerData(const xcb_selection_request_event_t &request)
         return;
     }
     if (format->data.size() <= options.chunk && options.mode != "stall") {
-        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request.requestor, request.property, format->atom,
-            8, uint32_t(format->data.size()), format->data.data());
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request.requestor, request.property,
+            format->atom, 8, uint32_t(format->data.size()), format->data.data());
         notify(request, request.property);
         return;
     }
@@ -160,7 +163,8 @@ void answerData(const xcb_selection_request_event_t &request)
     const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(connection, request.requestor, XCB_CW_EVENT_MASK, &events);
     const auto size = uint32_t(format->data.size());
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request.requestor, request.property, incrAtom, 32, 1, &size);
+    xcb_change_property(
+        connection, XCB_PROP_MODE_REPLACE, request.requestor, request.property, incrAtom, 32, 1, &size);
     transfers.push_back({ request.requestor, request.property, format->atom, &format->data });
     notify(request, request.property);
 }
@@ -252,10 +256,10 @@ int main(int argc, char **argv)
     if (options.mode == "flood") {
         for (; taken < options.count; ++taken) {
             std::this_thread::sleep_for(std::chrono::milliseconds(options.delayMs));
-            takeClipboard();
             // Requests to the owners gone by are left unanswered.
             while (xcb_generic_event_t *event = xcb_poll_for_event(connection))
                 std::free(event);
+            takeClipboard();
         }
         std::printf("flooded\n");
         std::fflush(stdout);
@@ -265,7 +269,8 @@ int main(int argc, char **argv)
         int wait = -1;
         const auto now = Clock::now();
         if (options.mode == "retake")
-            wait = int(std::max<long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(nextTake - now).count()));
+            wait = int(std::max<long>(
+                0, std::chrono::duration_cast<std::chrono::milliseconds>(nextTake - now).count()));
         for (const Pending &pending : late) {
             const long due = std::chrono::duration_cast<std::chrono::milliseconds>(pending.due - now).count();
             wait = wait < 0 ? int(std::max<long>(0, due)) : std::min(wait, int(std::max<long>(0, due)));
@@ -274,8 +279,14 @@ int main(int argc, char **argv)
         if (!event) {
             if (xcb_connection_has_error(connection))
                 return 0;
-            pollfd fd { xcb_get_file_descriptor(connection), POLLIN, 0 };
-            ::poll(&fd, 1, wait);
+            pollfd fds[] = { { xcb_get_file_descriptor(connection), POLLIN, 0 }, { 0, POLLIN, 0 } };
+            ::poll(fds, options.mode == "input" ? 2 : 1, wait);
+            if (fds[1].revents & (POLLIN | POLLHUP)) {
+                char lines[256];
+                if (::read(0, lines, sizeof lines) <= 0)
+                    return 0;
+                takeClipboard();
+            }
             event = xcb_poll_for_event(connection);
         }
         if (event) {
