@@ -1,14 +1,17 @@
 // The real program on a private X session: copies made by other programs end up in
 // history.json, and what must not be captured is not.
 
+#include "OwnerProcess.h"
 #include "QtPrinters.h"
 #include "XSession.h"
 #include "XStack.h"
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -18,10 +21,12 @@
 #include <QUrl>
 #include <QUuid>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <vector>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -131,6 +136,40 @@ protected:
 
     QTemporaryDir dir;
 };
+
+// The program's panel on screen: the one viewable override-redirect window 620 pixels wide.
+bool panelIsOpen()
+{
+    xcb_connection_t *connection
+        = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_query_tree_reply_t *tree
+        = xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr);
+    if (!tree)
+        return false;
+    bool open = false;
+    const xcb_window_t *children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree) && !open; ++i) {
+        xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(
+            connection, xcb_get_window_attributes(connection, children[i]), nullptr);
+        xcb_get_geometry_reply_t *geometry
+            = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, children[i]), nullptr);
+        open = attributes && geometry && attributes->override_redirect
+            && attributes->map_state == XCB_MAP_STATE_VIEWABLE && geometry->width == 620;
+        std::free(attributes);
+        std::free(geometry);
+    }
+    std::free(tree);
+    return open;
+}
+
+// Keys through XTEST, as a keyboard would send them.
+void key(const QString &keys)
+{
+    int exitCode = -1;
+    session().run(QStringLiteral("xdotool"), { QStringLiteral("key"), keys }, 10000, &exitCode);
+    EXPECT_EQ(exitCode, 0) << keys.toStdString();
+}
 
 QJsonObject recordWithContent(const QJsonArray &history, const QString &content)
 {
@@ -399,4 +438,105 @@ TEST_F(CaptureE2ETest, AHistoryThatIsANamedPipeIsKeptAside)
     struct stat info = {};
     ASSERT_EQ(::lstat(QFile::encodeName(folder + QLatin1Char('/') + aside.first()).constData(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
+TEST_F(CaptureE2ETest, NoOwnerMakesThePanelWaitOrFoolsTheCapture)
+{
+    const auto quillbox = startQuillbox();
+    ASSERT_TRUE(quillbox && quillbox->isRunning());
+    const struct
+    {
+        const char *name;
+        QList<QByteArray> arguments;
+        // The reader is still waiting for the owner a moment after the change.
+        bool ownerHoldsTheReader;
+    } owners[] = {
+        { "never answers", { "--mode", "silent", "UTF8_STRING=unruly silent" }, true },
+        { "never answers a data request",
+            { "--mode", "no-data", "text/uri-list=file:///unruly/no-data", "UTF8_STRING=unruly no-data" },
+            true },
+        { "quits at the data request", { "--mode", "quit", "UTF8_STRING=unruly quit" }, false },
+        { "stalls an incremental transfer",
+            { "--mode", "stall", "--chunk", "4", "UTF8_STRING=unruly stalled" }, true },
+        { "answers late",
+            { "--mode", "late", "--delay", "1500", "text/uri-list=file:///unruly/late",
+                "UTF8_STRING=unruly late" },
+            true },
+        { "takes the clipboard again and again",
+            { "--mode", "retake", "--delay", "1500", "UTF8_STRING=unruly retake" }, true },
+        { "never answers the password hint",
+            { "--mode", "no-data", "x-kde-passwordManagerHint=secret", "UTF8_STRING=hunter2 unanswered" },
+            true },
+        { "answers the password hint late",
+            { "--mode", "late", "--delay", "1500", "x-kde-passwordManagerHint=secret",
+                "UTF8_STRING=hunter2 late" },
+            true },
+        // The newest of them answers, and is captured.
+        { "a flood of owners",
+            { "--mode", "flood", "--count", "1000", "--delay", "3", "UTF8_STRING=the newest owner" }, false },
+    };
+    QStringList captured { QStringLiteral("the newest owner") };
+    for (const auto &owner : owners) {
+        SCOPED_TRACE(owner.name);
+        const int handled = quillbox->handledChanges();
+        QProcess *process = startOwner(owner.arguments);
+        ASSERT_TRUE(process);
+
+        QElapsedTimer sincePress;
+        sincePress.start();
+        key(QStringLiteral("shift+super+v"));
+        ASSERT_TRUE(processUntil(panelIsOpen, 5000));
+        const qint64 openedMs = sincePress.elapsed();
+        if (owner.ownerHoldsTheReader)
+            EXPECT_EQ(quillbox->handledChanges(), handled)
+                << "the panel opened only once the owner was given up";
+        if (QByteArray(owner.name) == "a flood of owners")
+            EXPECT_FALSE(process->canReadLine()) << "the panel opened only after the flood";
+        std::printf("%s: the panel opened %lld ms after the hot key\n", owner.name, openedMs);
+        key(QStringLiteral("Escape"));
+        ASSERT_TRUE(processUntil([] { return !panelIsOpen(); }, 5000));
+
+        // The reader's verdict on the owner, then another program's copy.
+        ASSERT_TRUE(quillbox->waitForHandledChanges(handled + 1)) << quillbox->log().toStdString();
+        const QString next = QStringLiteral("the copy after an owner that %1").arg(QLatin1String(owner.name));
+        copyText(next);
+        captured << next;
+        ASSERT_TRUE(
+            processUntil([&] { return !recordWithContent(quillbox->history(), next).isEmpty(); }, 8000))
+            << quillbox->log().toStdString();
+        // An owner that took the clipboard again leaves it empty when it ends.
+        session().stop(process);
+        processUntil([] { return false; }, 300);
+    }
+
+    for (const QJsonValue &record : quillbox->history()) {
+        const QString content = record.toObject().value(QLatin1String("content")).toString();
+        EXPECT_TRUE(captured.contains(content)) << "not copied as a text: " << content.toStdString();
+    }
+    const QByteArray log = quillbox->log();
+    EXPECT_FALSE(log.contains("hunter2"));
+    EXPECT_GE(log.count("marked concealed: the owner did not answer"), 3) << log.toStdString();
+    EXPECT_TRUE(log.contains("the transfer stalled")) << log.toStdString();
+}
+
+TEST_F(CaptureE2ETest, ALargeTextByIncrementalTransferIsCapturedWhole)
+{
+    const auto quillbox = startQuillbox();
+    ASSERT_TRUE(quillbox && quillbox->isRunning());
+    QByteArray text;
+    text.reserve(50'000'000);
+    for (int line = 0; text.size() < 50'000'000; ++line)
+        text += "line " + QByteArray::number(line) + " of a long copied text\n";
+    text.truncate(50'000'000);
+    const QString path = dir.filePath(QStringLiteral("large.txt"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(text) == text.size());
+    file.close();
+
+    QProcess *owner = startOwner({ "UTF8_STRING=@" + path.toUtf8() });
+    ASSERT_TRUE(owner);
+    ASSERT_TRUE(quillbox->waitForLog("quillbox.capture: captured", 20000)) << quillbox->log().toStdString();
+    ASSERT_TRUE(quillbox->waitForHistorySize(1, 20000));
+    EXPECT_EQ(quillbox->history().at(0).toObject().value(QLatin1String("content")).toString().toUtf8(), text);
+    session().stop(owner);
 }

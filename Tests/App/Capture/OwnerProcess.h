@@ -9,9 +9,12 @@
 
 // Another program's copy by the misbehaving owner (UnrulyOwner.cpp): its arguments, then the
 // formats as FORMAT=DATA. Returns once it owns the clipboard; it runs until stopped.
-inline QProcess *startOwner(const QStringList &arguments)
+inline QProcess *startOwner(const QList<QByteArray> &arguments)
 {
-    QProcess *owner = session().start(QStringLiteral(UNRULY_OWNER_PATH), arguments);
+    QStringList list;
+    for (const QByteArray &argument : arguments)
+        list << QString::fromUtf8(argument);
+    QProcess *owner = session().start(QStringLiteral(UNRULY_OWNER_PATH), list);
     if (!owner)
         return nullptr;
     const bool ready

@@ -133,10 +133,7 @@ protected:
 
     QProcess *own(const QList<QByteArray> &arguments)
     {
-        QStringList list;
-        for (const QByteArray &argument : arguments)
-            list << QString::fromUtf8(argument);
-        QProcess *owner = startOwner(list);
+        QProcess *owner = startOwner(arguments);
         if (owner)
             owners << owner;
         return owner;
