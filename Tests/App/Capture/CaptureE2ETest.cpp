@@ -487,11 +487,13 @@ TEST_F(CaptureE2ETest, NoOwnerMakesThePanelWaitOrFoolsTheCapture)
         key(QStringLiteral("shift+super+v"));
         ASSERT_TRUE(processUntil(panelIsOpen, 5000));
         const qint64 openedMs = sincePress.elapsed();
-        if (owner.ownerHoldsTheReader)
+        if (owner.ownerHoldsTheReader) {
             EXPECT_EQ(quillbox->handledChanges(), handled)
                 << "the panel opened only once the owner was given up";
-        if (QByteArray(owner.name) == "a flood of owners")
+        }
+        if (QByteArray(owner.name) == "a flood of owners") {
             EXPECT_FALSE(process->canReadLine()) << "the panel opened only after the flood";
+        }
         std::printf("%s: the panel opened %lld ms after the hot key\n", owner.name, openedMs);
         key(QStringLiteral("Escape"));
         ASSERT_TRUE(processUntil([] { return !panelIsOpen(); }, 5000));
