@@ -41,8 +41,7 @@ public:
         , m_limits(limits)
         , m_stopping(stopping)
         , m_newer(newer)
-    {
-    }
+    { }
 
     // None when interrupted.
     std::optional<ClipboardOffer> read(const OwnerChange &change, const ClipboardReader::Plan &plan)

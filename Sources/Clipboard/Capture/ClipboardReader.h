@@ -49,7 +49,8 @@ Q_SIGNALS:
     void offered(const std::shared_ptr<const ClipboardOffer> &offer);
 
 private:
-    ClipboardReader(std::unique_ptr<SelectionConnection> connection, Plan plan, Limits limits, QObject *parent);
+    ClipboardReader(
+        std::unique_ptr<SelectionConnection> connection, Plan plan, Limits limits, QObject *parent);
     void run();
     void publish(std::shared_ptr<const ClipboardOffer> offer);
     void deliver();

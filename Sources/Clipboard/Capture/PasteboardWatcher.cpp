@@ -1,8 +1,8 @@
 #include "PasteboardWatcher.h"
 
 #include "CaptureExclusion.h"
-#include "ClipboardOffer.h"
 #include "ClipItem.h"
+#include "ClipboardOffer.h"
 #include "FrontmostApp.h"
 #include "HistoryStore.h"
 #include "ImageBlobs.h"
@@ -66,9 +66,8 @@ void PasteboardWatcher::start()
     // Qt announces another program's copy within milliseconds; polling at once captures it
     // without waiting for the next tick. Queued, so that a write of the program can mark its
     // change as its own before the poll runs.
-    connect(&m_clipboard, &SystemClipboard::changeCountChanged, this, [this] {
-        QMetaObject::invokeMethod(this, &PasteboardWatcher::poll, Qt::QueuedConnection);
-    });
+    connect(&m_clipboard, &SystemClipboard::changeCountChanged, this,
+        [this] { QMetaObject::invokeMethod(this, &PasteboardWatcher::poll, Qt::QueuedConnection); });
     m_timer.start();
     qCDebug(lcCapture) << "watching the clipboard from change" << m_lastChangeCount;
 }
@@ -104,7 +103,8 @@ std::optional<QString> PasteboardWatcher::nextRead(const ClipboardOffer &offer)
         if (read->failure && *read->failure != ReadFailure::Refused)
             return std::nullopt;
         if (!read->failure
-            && (*format == uriListFormat ? UriList::firstLocalFile(read->data).has_value() : !read->data.isEmpty()))
+            && (*format == uriListFormat ? UriList::firstLocalFile(read->data).has_value()
+                                         : !read->data.isEmpty()))
             return std::nullopt;
     }
     return std::nullopt;
@@ -117,16 +117,17 @@ void PasteboardWatcher::poll()
         return;
     m_lastChangeCount = count;
 
-    // Whatever the program wrote itself, also when it was not marked as the program's own.
     const std::shared_ptr<const ClipboardOffer> offer = m_clipboard.offer();
     const auto skip = [count](const QString &reason) {
         qCDebug(lcCapture).noquote() << "skipped change" << count << "-" << reason;
     };
+    // Whatever the program wrote itself, also when it was not marked as the program's own.
     if (offer->ownedByProgram)
         return skip(QStringLiteral("the program's own write"));
     // Without its formats nobody can tell whether the copy was concealed.
     if (offer->formatsFailure)
-        return skip(QStringLiteral("marked concealed: %1").arg(ClipboardOffer::describe(*offer->formatsFailure)));
+        return skip(
+            QStringLiteral("marked concealed: %1").arg(ClipboardOffer::describe(*offer->formatsFailure)));
     if (offer->formats.isEmpty())
         return skip(QStringLiteral("nothing on the clipboard"));
     const ClipboardOffer::Read *hint = offer->read(CaptureExclusion::passwordManagerHint);
@@ -168,7 +169,7 @@ void PasteboardWatcher::poll()
             clip.type = ClipType::File;
             clip.content = *path;
             clip.createdAt = now();
-            commit(clip, *offer);
+            commit(clip, offer->changedAt);
             return;
         }
     }
@@ -182,7 +183,7 @@ void PasteboardWatcher::poll()
             continue;
         clip.type = ClipType::Image;
         clip.createdAt = now();
-        capturePicture(*data, clip, *offer);
+        capturePicture(*data, clip, offer->changedAt);
         return;
     }
     const std::optional<QString> textFormat = offer->textFormat();
@@ -194,12 +195,12 @@ void PasteboardWatcher::poll()
     clip.type = TypeDetector::classify(*text);
     clip.content = *text;
     clip.createdAt = now();
-    commit(clip, *offer);
+    commit(clip, offer->changedAt);
 }
 
-void PasteboardWatcher::capturePicture(const QByteArray &data, const ClipItem &clip, const ClipboardOffer &offer)
+void PasteboardWatcher::capturePicture(
+    const QByteArray &data, const ClipItem &clip, std::chrono::steady_clock::time_point changedAt)
 {
-    const auto changedAt = offer.changedAt;
     // The continuation runs on the main thread, and not at all once the watcher is gone.
     const QString folder = m_imagesDir;
     QtConcurrent::run(QThreadPool::globalInstance(), [data, folder] {
@@ -215,18 +216,13 @@ void PasteboardWatcher::capturePicture(const QByteArray &data, const ClipItem &c
     });
 }
 
-void PasteboardWatcher::commit(const ClipItem &clip, const ClipboardOffer &offer)
-{
-    commit(clip, offer.changedAt);
-}
-
 void PasteboardWatcher::commit(const ClipItem &clip, std::chrono::steady_clock::time_point changedAt)
 {
     const QList<ClipItem> evicted = m_store.add(clip);
     ImageBlobs::release(evicted);
     m_store.saveAsync();
-    const auto latency = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now() - changedAt);
+    const auto latency
+        = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - changedAt);
     qCDebug(lcCapture).noquote() << "captured" << describe(clip) << "in" << latency.count()
                                  << "ms after the change";
     Q_EMIT changed();

@@ -39,11 +39,11 @@ public:
     // program, so that its own write is not captured.
     void markOwnChange();
 
-    quint64 lastChangeCount() const { return m_lastChangeCount; }
-
     // The rules of a capture as the reader needs them: the next format whose data decides, given
     // what was read so far; none once the offer holds all a capture needs. Safe on any thread.
     static std::optional<QString> nextRead(const ClipboardOffer &offer);
+
+    quint64 lastChangeCount() const { return m_lastChangeCount; }
     QString imagesDir() const { return m_imagesDir; }
 
 Q_SIGNALS:
@@ -52,8 +52,9 @@ Q_SIGNALS:
 
 private:
     void poll();
-    void capturePicture(const QByteArray &data, const ClipItem &clip, const ClipboardOffer &offer);
-    void commit(const ClipItem &clip, const ClipboardOffer &offer);
+    // `changedAt`: when the reader learnt of the change, for the latency in the log.
+    void capturePicture(
+        const QByteArray &data, const ClipItem &clip, std::chrono::steady_clock::time_point changedAt);
     void commit(const ClipItem &clip, std::chrono::steady_clock::time_point changedAt);
 
     SystemClipboard &m_clipboard;

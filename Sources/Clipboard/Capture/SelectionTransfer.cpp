@@ -9,10 +9,10 @@ SelectionTransfer::SelectionTransfer(
     , m_maxBytes(maxBytes)
     , m_patience(patienceMs)
     , m_deadline(now + patienceMs)
-{
-}
+{ }
 
-SelectionTransfer::Step SelectionTransfer::notified(quint32 target, quint32 property, quint32 time, qint64 now)
+SelectionTransfer::Step SelectionTransfer::notified(
+    quint32 target, quint32 property, quint32 time, qint64 now)
 {
     // Owners answer with the request's own time; any other answer belongs to another request.
     if (m_state != State::AwaitingAnswer || target != m_request.target || time != m_request.time)
@@ -35,7 +35,8 @@ SelectionTransfer::Step SelectionTransfer::propertyChanged(quint32 property, boo
     return Step::ReadProperty;
 }
 
-SelectionTransfer::Step SelectionTransfer::received(quint32 type, const QByteArray &bytes, bool tooLarge, qint64 now)
+SelectionTransfer::Step SelectionTransfer::received(
+    quint32 type, const QByteArray &bytes, bool tooLarge, qint64 now)
 {
     if (m_state != State::ReadingAnswer && m_state != State::ReadingChunk)
         return Step::Wait;
@@ -74,7 +75,7 @@ SelectionTransfer::Step SelectionTransfer::timedOut(qint64 now)
     if (now < m_deadline)
         return Step::Wait;
     return fail(m_state == State::AwaitingAnswer || m_state == State::ReadingAnswer ? ReadFailure::NoAnswer
-                                                                                  : ReadFailure::Stalled);
+                                                                                    : ReadFailure::Stalled);
 }
 
 SelectionTransfer::Step SelectionTransfer::fail(ReadFailure failure)

@@ -32,8 +32,8 @@ public:
         Failed,
     };
 
-    SelectionTransfer(const Request &request, quint32 incrType, qint64 maxBytes, qint64 now,
-        qint64 patienceMs = 1000);
+    SelectionTransfer(
+        const Request &request, quint32 incrType, qint64 maxBytes, qint64 now, qint64 patienceMs = 1000);
 
     // A SelectionNotify for the reader's window.
     Step notified(quint32 target, quint32 property, quint32 time, qint64 now);

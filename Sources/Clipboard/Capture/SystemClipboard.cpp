@@ -37,8 +37,7 @@ SystemClipboard::SystemClipboard(ClipboardReader::Plan plan, QObject *parent)
 
 SystemClipboard::SystemClipboard(QObject *parent)
     : SystemClipboard(&PasteboardWatcher::nextRead, parent)
-{
-}
+{ }
 
 SystemClipboard::~SystemClipboard() = default;
 

@@ -95,7 +95,8 @@ QList<quint32> SelectionConnection::atoms(const QList<QByteArray> &names)
     QHash<QByteArray, xcb_intern_atom_cookie_t> cookies;
     for (const QByteArray &name : names) {
         if (!m_atoms.contains(name) && !cookies.contains(name))
-            cookies.insert(name, xcb_intern_atom(m_connection, false, uint16_t(name.size()), name.constData()));
+            cookies.insert(
+                name, xcb_intern_atom(m_connection, false, uint16_t(name.size()), name.constData()));
     }
     for (auto it = cookies.cbegin(); it != cookies.cend(); ++it) {
         Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(m_connection, it.value(), nullptr));
@@ -121,8 +122,9 @@ QList<QByteArray> SelectionConnection::atomNames(const QList<quint32> &atoms)
         Reply<xcb_get_atom_name_reply_t> reply(xcb_get_atom_name_reply(m_connection, it.value(), nullptr));
         // An atom the server does not know keeps no name.
         m_names.insert(it.key(),
-            reply ? QByteArray(xcb_get_atom_name_name(reply.get()), xcb_get_atom_name_name_length(reply.get()))
-                  : QByteArray());
+            reply
+                ? QByteArray(xcb_get_atom_name_name(reply.get()), xcb_get_atom_name_name_length(reply.get()))
+                : QByteArray());
     }
     QList<QByteArray> result;
     for (const quint32 atom : atoms)
@@ -205,7 +207,8 @@ void SelectionConnection::wake()
     message.format = 32;
     message.window = m_window;
     message.type = m_wakeAtom;
-    xcb_send_event(m_connection, false, m_window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&message));
+    xcb_send_event(
+        m_connection, false, m_window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&message));
     xcb_flush(m_connection);
 }
 
