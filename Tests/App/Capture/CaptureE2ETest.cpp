@@ -3,6 +3,7 @@
 
 #include "OwnerProcess.h"
 #include "QtPrinters.h"
+#include "QuillboxE2E.h"
 #include "XSession.h"
 #include "XStack.h"
 
@@ -11,7 +12,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -21,12 +21,10 @@
 #include <QUrl>
 #include <QUuid>
 #include <csignal>
-#include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <vector>
-#include <xcb/xcb.h>
 
 namespace {
 
@@ -136,40 +134,6 @@ protected:
 
     QTemporaryDir dir;
 };
-
-// The program's panel on screen: the one viewable override-redirect window 620 pixels wide.
-bool panelIsOpen()
-{
-    xcb_connection_t *connection
-        = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    xcb_query_tree_reply_t *tree
-        = xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr);
-    if (!tree)
-        return false;
-    bool open = false;
-    const xcb_window_t *children = xcb_query_tree_children(tree);
-    for (int i = 0; i < xcb_query_tree_children_length(tree) && !open; ++i) {
-        xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(
-            connection, xcb_get_window_attributes(connection, children[i]), nullptr);
-        xcb_get_geometry_reply_t *geometry
-            = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, children[i]), nullptr);
-        open = attributes && geometry && attributes->override_redirect
-            && attributes->map_state == XCB_MAP_STATE_VIEWABLE && geometry->width == 620;
-        std::free(attributes);
-        std::free(geometry);
-    }
-    std::free(tree);
-    return open;
-}
-
-// Keys through XTEST, as a keyboard would send them.
-void key(const QString &keys)
-{
-    int exitCode = -1;
-    session().run(QStringLiteral("xdotool"), { QStringLiteral("key"), keys }, 10000, &exitCode);
-    EXPECT_EQ(exitCode, 0) << keys.toStdString();
-}
 
 QJsonObject recordWithContent(const QJsonArray &history, const QString &content)
 {
@@ -484,8 +448,8 @@ TEST_F(CaptureE2ETest, NoOwnerMakesThePanelWaitOrFoolsTheCapture)
 
         QElapsedTimer sincePress;
         sincePress.start();
-        key(QStringLiteral("shift+super+v"));
-        ASSERT_TRUE(processUntil(panelIsOpen, 5000));
+        E2E::key(QStringLiteral("shift+super+v"));
+        ASSERT_TRUE(processUntil([] { return E2E::visiblePanel() != 0; }, 5000));
         const qint64 openedMs = sincePress.elapsed();
         if (owner.ownerHoldsTheReader) {
             EXPECT_EQ(quillbox->handledChanges(), handled)
@@ -495,8 +459,8 @@ TEST_F(CaptureE2ETest, NoOwnerMakesThePanelWaitOrFoolsTheCapture)
             EXPECT_FALSE(process->canReadLine()) << "the panel opened only after the flood";
         }
         std::printf("%s: the panel opened %lld ms after the hot key\n", owner.name, openedMs);
-        key(QStringLiteral("Escape"));
-        ASSERT_TRUE(processUntil([] { return !panelIsOpen(); }, 5000));
+        E2E::key(QStringLiteral("Escape"));
+        ASSERT_TRUE(processUntil([] { return E2E::visiblePanel() == 0; }, 5000));
 
         // The reader's verdict on the owner, then another program's copy.
         ASSERT_TRUE(quillbox->waitForHandledChanges(handled + 1)) << quillbox->log().toStdString();
