@@ -43,8 +43,12 @@ bool isScalarText(const char *text, std::size_t length)
 // an embedded NUL must not end the document early. The reader recurses once per nesting level,
 // which is much faster than its iterative mode; every handler here refuses to open more than
 // depthLimit levels, which keeps the stack it needs under 128 KiB.
-template <bool validate, typename Handler> bool parse(QByteArray &buffer, Handler &handler)
+// `length` is the document's length when `buffer` carries padding after it.
+template <bool validate, typename Handler>
+bool parse(QByteArray &buffer, Handler &handler, qsizetype length = -1)
 {
+    if (length < 0)
+        length = buffer.size();
     constexpr unsigned flags = rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag
         | (validate ? rapidjson::kParseValidateEncodingFlag : 0);
     // Offsets into the document are 32-bit.
@@ -54,7 +58,7 @@ template <bool validate, typename Handler> bool parse(QByteArray &buffer, Handle
     // through a stream it copies locally (StreamTraits::copyOptimization).
     rapidjson::InsituStringStream stream(buffer.data());
     rapidjson::Reader reader;
-    return !reader.Parse<flags>(stream, handler).IsError() && stream.Tell() == std::size_t(buffer.size());
+    return !reader.Parse<flags>(stream, handler).IsError() && stream.Tell() == std::size_t(length);
 }
 
 // The document as a flat list in reading order; a container's `end` is the index just past its
@@ -147,9 +151,14 @@ template <bool validate> std::optional<Tree> parseTree(QByteArray buffer)
 {
     Tree tree;
     tree.buffer = std::move(buffer);
-    tree.tokens.reserve(std::size_t(tree.buffer.size()) / 16 + 1);
+    const qsizetype length = tree.buffer.size();
+    // RapidJSON's encoding check takes a multi-byte sequence whole before it looks at its bytes, up
+    // to three past the lead byte, even past the terminating NUL; three more NULs keep it inside.
+    if constexpr (validate)
+        tree.buffer.append(3, '\0');
+    tree.tokens.reserve(std::size_t(length) / 16 + 1);
     TreeBuilder builder(tree);
-    if (!parse<validate>(tree.buffer, builder) || tree.tokens.empty())
+    if (!parse<validate>(tree.buffer, builder, length) || tree.tokens.empty())
         return std::nullopt;
     return tree;
 }
