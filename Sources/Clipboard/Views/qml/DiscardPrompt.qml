@@ -15,9 +15,6 @@ Popup {
     anchors.centerIn: parent
     padding: 20
 
-    Accessible.role: Accessible.Dialog
-    Accessible.name: title.text
-
     Overlay.modal: Rectangle {
         color: Qt.rgba(0, 0, 0, 0.4)
     }
@@ -31,6 +28,8 @@ Popup {
 
     contentItem: Column {
         spacing: 8
+        Accessible.role: Accessible.Dialog
+        Accessible.name: title.text
 
         Text {
             id: title

@@ -9,21 +9,21 @@ import Quillbox
 TextEdit {
     id: field
 
-    property AnnotationCanvas canvas
+    property AnnotationCanvas surface
     property bool ready: false
 
-    x: canvas.textFieldPosition.x
-    y: canvas.textFieldPosition.y
-    width: canvas.textBoxSize.width
-    height: canvas.textBoxSize.height
+    x: surface.textFieldPosition.x
+    y: surface.textFieldPosition.y
+    width: surface.textBoxSize.width
+    height: surface.textBoxSize.height
     transformOrigin: Item.TopLeft
-    scale: canvas.viewScale
-    font: canvas.textFont
-    leftPadding: canvas.textPadding.width
-    rightPadding: canvas.textPadding.width
-    topPadding: canvas.textPadding.height
-    bottomPadding: canvas.textPadding.height
-    color: canvas.textColor
+    scale: surface.viewScale
+    font: surface.textFont
+    leftPadding: surface.textPadding.width
+    rightPadding: surface.textPadding.width
+    topPadding: surface.textPadding.height
+    bottomPadding: surface.textPadding.height
+    color: surface.textColor
     selectionColor: Qt.rgba(color.r, color.g, color.b, 0.3)
     selectedTextColor: color
     textFormat: TextEdit.PlainText
@@ -40,14 +40,14 @@ TextEdit {
     Accessible.name: qsTr("Text annotation")
 
     Component.onCompleted: {
-        text = canvas.editingText();
-        canvas.prepareTextField(textDocument);
+        text = surface.editingText();
+        surface.prepareTextField(textDocument);
         cursorPosition = length;
         forceActiveFocus();
         ready = true;
     }
     onTextChanged: {
         if (ready)
-            canvas.setEditingText(text);
+            surface.setEditingText(text);
     }
 }

@@ -50,7 +50,7 @@ Rectangle {
 
             EditorTextField {
                 objectName: "textField"
-                canvas: canvas
+                surface: canvas
             }
         }
     }
