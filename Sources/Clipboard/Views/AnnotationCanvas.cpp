@@ -91,6 +91,25 @@ void drawSelectionMarks(QPainter &painter, const AnnotationSession &session, con
     painter.restore();
 }
 
+// What `now` paints differently from an earlier state of its annotations, in picture pixels.
+QRectF changedBounds(
+    const AnnotationSession &now, const QList<Annotation> &before, std::optional<int> editingBefore)
+{
+    QRectF changed;
+    const QList<Annotation> &after = now.annotations();
+    for (qsizetype i = 0; i < std::max(before.size(), after.size()); ++i) {
+        const bool editingChanged
+            = editingBefore != now.editing() && (editingBefore == i || now.editing() == i);
+        if (i < before.size() && i < after.size() && before.at(i) == after.at(i) && !editingChanged)
+            continue;
+        if (i < before.size())
+            changed |= now.paintedBounds(before.at(i));
+        if (i < after.size())
+            changed |= now.paintedBounds(after.at(i));
+    }
+    return changed;
+}
+
 }
 
 AnnotationCanvas::AnnotationCanvas(QQuickItem *parent)
@@ -234,6 +253,54 @@ const QImage &AnnotationCanvas::cachedPicture(const QImage &picture, const QRect
     return m_pictureCache;
 }
 
+const QImage &AnnotationCanvas::annotatedLayer(const AnnotationSession &drawn, const QRectF &rect, double s)
+{
+    const double ratio = devicePixelRatio();
+    const QImage &picture = cachedPicture(drawn.picture(), rect);
+    if (picture.isNull()) {
+        m_layer = QImage();
+        m_layerState.reset();
+        return m_layer;
+    }
+    if (m_pixelatedCache.isNull() && drawn.hasPixelatedAreas())
+        m_pixelatedCache = AnnotationRenderer::makePixelatedPicture(drawn);
+    const LayerState state { drawn.annotations(), drawn.editing(), s, ratio, !m_pixelatedCache.isNull() };
+
+    // What changed since the last paint, in picture pixels; everything when the geometry did.
+    QRectF changed = drawn.pictureBounds();
+    if (m_layerState && m_layer.size() == picture.size() && m_layerState->scale == s
+        && m_layerState->devicePixelRatio == ratio
+        && m_layerState->hasPixelatedPicture == state.hasPixelatedPicture) {
+        changed = changedBounds(drawn, m_layerState->annotations, m_layerState->editing);
+    } else {
+        m_layer = QImage(picture.size(), QImage::Format_ARGB32_Premultiplied);
+    }
+    m_layerState = state;
+    if (changed.isEmpty())
+        return m_layer;
+
+    // Repainted on whole device pixels: the picture, then every annotation that reaches into the
+    // area, in paint order, cut to it.
+    const double toDevice = s * ratio;
+    const QRect area = QRectF(changed.x() * toDevice, changed.y() * toDevice, changed.width() * toDevice,
+        changed.height() * toDevice)
+                           .toAlignedRect()
+                           .adjusted(-1, -1, 1, 1)
+                           .intersected(m_layer.rect());
+    if (area.isEmpty())
+        return m_layer;
+    const QRectF region(
+        area.x() / toDevice, area.y() / toDevice, area.width() / toDevice, area.height() / toDevice);
+    QPainter painter(&m_layer);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(area.topLeft(), picture, area);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.translate(area.topLeft());
+    painter.scale(ratio, ratio);
+    AnnotationRenderer::drawAnnotations(painter, drawn, region, s, m_pixelatedCache);
+    return m_layer;
+}
+
 void AnnotationCanvas::paint(QPainter *painter)
 {
     if (!m_model)
@@ -243,27 +310,28 @@ void AnnotationCanvas::paint(QPainter *painter)
         return;
     const QRectF rect = pictureRect();
     const double s = scale();
-    const QRectF bounds = drawn->pictureBounds();
 
-    painter->save();
-    const QImage &picture = cachedPicture(drawn->picture(), rect);
-    if (!picture.isNull())
-        painter->drawImage(rect, picture);
-    painter->translate(rect.topLeft());
-    if (picture.isNull())
-        AnnotationRenderer::drawPicture(*painter, *drawn, bounds, s);
-    if (m_pixelatedCache.isNull() && drawn->hasPixelatedAreas())
-        m_pixelatedCache = AnnotationRenderer::makePixelatedPicture(*drawn);
-    AnnotationRenderer::drawAnnotations(*painter, *drawn, bounds, s, m_pixelatedCache);
-    painter->restore();
+    const QImage &layer = annotatedLayer(*drawn, rect, s);
+    if (!layer.isNull()) {
+        // Whole points at the device's ratio: a plain copy, no resampling.
+        painter->drawImage(QRectF(rect.topLeft(), QSizeF(layer.size()) / devicePixelRatio()), layer);
+    } else {
+        // No bitmap could be made: straight from the session.
+        painter->save();
+        painter->translate(rect.topLeft());
+        AnnotationRenderer::draw(*painter, *drawn, drawn->pictureBounds(), s);
+        painter->restore();
+    }
 
     painter->setRenderHint(QPainter::Antialiasing);
     const QRectF crop = EditorGeometry::toView(drawn->crop(), rect, s);
-    QPainterPath dimmed;
-    dimmed.setFillRule(Qt::OddEvenFill);
-    dimmed.addRect(rect);
-    dimmed.addRect(crop);
-    painter->fillPath(dimmed, QColor(0, 0, 0, 153));
+    if (drawn->crop() != drawn->pictureBounds()) {
+        QPainterPath dimmed;
+        dimmed.setFillRule(Qt::OddEvenFill);
+        dimmed.addRect(rect);
+        dimmed.addRect(crop);
+        painter->fillPath(dimmed, QColor(0, 0, 0, 153));
+    }
     painter->setPen(QPen(QColor(255, 255, 255, 230), 1));
     painter->setBrush(Qt::NoBrush);
     painter->drawRect(crop.adjusted(0.5, 0.5, -0.5, -0.5));
@@ -301,8 +369,23 @@ void AnnotationCanvas::mouseMoveEvent(QMouseEvent *event)
 {
     if (!m_model || !m_model->lifecycle().isDragging())
         return;
-    m_model->lifecycle().mouseDragged(sample(event->position(), 1));
-    update();
+    EditorLifecycle &lifecycle = m_model->lifecycle();
+    const std::optional<AnnotationSession> before = lifecycle.sessionToDraw();
+    lifecycle.mouseDragged(sample(event->position(), 1));
+    const std::optional<AnnotationSession> after = lifecycle.sessionToDraw();
+    // Only what the drag step changed, with room for the selection's marks; a crop drag moves
+    // the dimming, the outline and the bars, which span the picture.
+    if (!before || !after || before->crop() != after->crop()) {
+        update();
+        return;
+    }
+    const QRectF changed = changedBounds(*after, before->annotations(), before->editing());
+    if (changed.isEmpty())
+        return;
+    const double margin = handleRadius + ringGap + 2;
+    update(EditorGeometry::toView(changed, pictureRect(), scale())
+               .adjusted(-margin, -margin, margin, margin)
+               .toAlignedRect());
 }
 
 void AnnotationCanvas::mouseReleaseEvent(QMouseEvent *event)

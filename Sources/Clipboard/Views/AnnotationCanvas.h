@@ -110,11 +110,24 @@ private:
     void syncTextField();
     void updateCursor(const QPointF &position);
     const QImage &cachedPicture(const QImage &picture, const QRectF &rect);
+    const QImage &annotatedLayer(const AnnotationSession &drawn, const QRectF &rect, double scale);
 
     QPointer<EditorModel> m_model;
     ClickCounter m_clicks;
     QImage m_pictureCache;
     QImage m_pixelatedCache;
+    // The picture with the annotations at device pixels, and what it shows: a drag repaints only
+    // the part that changed since the last paint.
+    struct LayerState
+    {
+        QList<Annotation> annotations;
+        std::optional<int> editing;
+        double scale = 0;
+        double devicePixelRatio = 0;
+        bool hasPixelatedPicture = false;
+    };
+    QImage m_layer;
+    std::optional<LayerState> m_layerState;
     // The canvas has set a cursor of its own and restores the arrow when none is asked for.
     bool m_setsCursor = false;
     std::optional<int> m_fieldIndex;
