@@ -235,10 +235,17 @@ TEST_F(EditorE2ETest, AnnotateSavePasteAndDiscard)
     EXPECT_EQ(runServing(u"xclip"_s, { u"-selection"_s, u"clipboard"_s, u"-t"_s, u"image/png"_s, u"-o"_s }),
         pastedFile.readAll());
 
-    // Escape with changes asks; Return on the prompt discards and the panel comes back.
+    // The window manager's close key with changes asks, and Escape keeps editing; then Escape
+    // asks again and Return on the prompt discards, and the panel comes back.
     ASSERT_TRUE(makeActive(target));
     editor = openEditor();
     drag(editor, { 400, 300 }, { 500, 350 });
+    key(u"alt+F4"_s);
+    QTest::qWait(300);
+    EXPECT_NE(editorWindow(), 0u) << "the prompt keeps the window";
+    key(u"Escape"_s);
+    QTest::qWait(200);
+    EXPECT_NE(editorWindow(), 0u);
     key(u"Escape"_s);
     QTest::qWait(300);
     EXPECT_NE(editorWindow(), 0u) << "the prompt keeps the window";
