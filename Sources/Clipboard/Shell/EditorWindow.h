@@ -4,6 +4,7 @@
 
 #include <QMargins>
 #include <QPointer>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QSize>
 #include <memory>
@@ -11,10 +12,9 @@
 class EditorModel;
 class QQmlComponent;
 class QQmlEngine;
-#include <QQuickItem>
 
 // The annotation editor's window: a normal window of the window manager, titled "Annotate", above
-// other windows, with only a close button, not resizable by the user, and dark whatever the
+// other windows, with a close button, not resizable by the user, and dark whatever the
 // desktop's theme. Each session gets a fresh EditorView (the toolbar, the canvas, the hint bar and
 // the discard prompt) in the same window, sized for the picture on the target screen by
 // EditorGeometry and centred there. It decides nothing: the editor controller tells it what to

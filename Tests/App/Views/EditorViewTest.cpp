@@ -252,6 +252,16 @@ TEST_F(EditorViewTest, ToolbarFollowsTheModel)
     EXPECT_EQ(item(u"paste"_s)->property("tip").toString(), u"Paste (Ctrl ⏎)"_s);
     EXPECT_EQ(item(u"hint"_s)->property("text").toString(), u"Click to number a step · esc to close"_s);
 
+    // The exit buttons ask the controller through the model.
+    QList<EditorExit> asked;
+    QObject::connect(&model, &EditorModel::exitRequested, [&](EditorExit exit) { asked << exit; });
+    for (const char *name : { "save", "copy", "paste" }) {
+        QQuickItem *button = item(QString::fromLatin1(name));
+        QTest::mouseClick(&window, Qt::LeftButton, {},
+            button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+    }
+    EXPECT_EQ(asked, (QList<EditorExit> { EditorExit::Save, EditorExit::Copy, EditorExit::Paste }));
+
     // A finish in flight: the exits are off, the tools stay on.
     model.notifyWillChange();
     model.lifecycle().handle(Event::finish(EditorExit::Copy, true));
