@@ -5,6 +5,7 @@
 #include "KeyTargetWindow.h"
 #include "PasteXTestSupport.h"
 #include "QtPrinters.h"
+#include "QuillboxE2E.h"
 #include "X11Windows.h"
 #include "XStack.h"
 
@@ -25,19 +26,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString quillboxPath = QStringLiteral(QUILLBOX_PATH);
-
-void xdotool(const QStringList &arguments)
-{
-    int exitCode = -1;
-    session().run(u"xdotool"_s, arguments, 10000, &exitCode);
-    EXPECT_EQ(exitCode, 0) << arguments.join(u' ').toStdString();
-}
-
-void key(const QString &keys)
-{
-    xdotool({ u"key"_s, keys });
-}
+using E2E::key;
+using E2E::xdotool;
 
 // The editor's window when it is on screen: the program's managed window titled "Annotate".
 quint32 editorWindow()
@@ -47,50 +37,14 @@ quint32 editorWindow()
     return found.split(u'\n', Qt::SkipEmptyParts).value(0).toUInt();
 }
 
-// The panel: the program's 620-point-wide override-redirect window, when shown.
 bool isPanelVisible()
 {
-    const QString found
-        = session().run(u"xdotool"_s, { u"search"_s, u"--onlyvisible"_s, u"--class"_s, u"^Quillbox$"_s });
-    for (const QString &id : found.split(u'\n', Qt::SkipEmptyParts)) {
-        const quint32 window = id.toUInt();
-        if (XProbe::isOverrideRedirect(window) && XProbe::rootGeometry(window).width() == 620)
-            return true;
-    }
-    return false;
+    return E2E::visiblePanel() != 0;
 }
 
-class EditorE2ETest : public ::testing::Test
+class EditorE2ETest : public QuillboxE2ETest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        QProcessEnvironment env = session().environment();
-        env.insert(u"XDG_DATA_HOME"_s, m_dir.filePath(u"data"_s));
-        env.insert(u"XDG_CONFIG_HOME"_s, m_dir.filePath(u"config"_s));
-        env.insert(u"QT_LOGGING_RULES"_s, u"quillbox.capture.debug=true"_s);
-        m_quillbox = session().start(quillboxPath, {}, env);
-        ASSERT_TRUE(m_quillbox);
-        ASSERT_TRUE(waitForLog("quillbox.capture: watching the clipboard")) << m_log.toStdString();
-    }
-
-    void TearDown() override
-    {
-        if (m_quillbox)
-            session().stop(m_quillbox);
-    }
-
-    bool waitForLog(const QByteArray &text, int count = 1)
-    {
-        return processUntil(
-            [&] {
-                m_log += m_quillbox->readAllStandardError();
-                return m_log.count(text) >= count;
-            },
-            5000);
-    }
-
     // The picture clips of history.json, newest first, once it holds `count` of them.
     QStringList pictures(int count)
     {
@@ -98,12 +52,9 @@ protected:
         processUntil(
             [&] {
                 paths.clear();
-                QFile file(m_dir.filePath(u"data/Quillbox/history.json"_s));
-                if (file.open(QIODevice::ReadOnly)) {
-                    for (const QJsonValue &value : QJsonDocument::fromJson(file.readAll()).array()) {
-                        if (value[u"type"_s].toString() == u"image"_s)
-                            paths << value[u"content"_s].toString();
-                    }
+                for (const QJsonValue &value : history()) {
+                    if (value[u"type"_s].toString() == u"image"_s)
+                        paths << value[u"content"_s].toString();
                 }
                 return paths.size() == count;
             },
@@ -149,14 +100,12 @@ protected:
             + QPoint((editor.width() - m_picture.width()) / 2, 40 + (canvasHeight - m_picture.height()) / 2);
     }
 
-    QTemporaryDir m_dir;
-    QProcess *m_quillbox = nullptr;
-    QByteArray m_log;
     QImage m_picture;
 };
 
 TEST_F(EditorE2ETest, AnnotateSavePasteAndDiscard)
 {
+    ASSERT_NO_FATAL_FAILURE(start());
     // Another program's picture on the clipboard.
     m_picture = QImage(640, 400, QImage::Format_RGB32);
     m_picture.fill(QColor(90, 120, 150));
