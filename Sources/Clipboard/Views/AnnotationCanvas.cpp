@@ -172,6 +172,13 @@ CanvasGesture::Mouse AnnotationCanvas::sample(const QPointF &position, int click
 
 void AnnotationCanvas::modelChangedState()
 {
+    // A closed editor keeps its window and this view until the next picture: the bitmaps go now.
+    if (!m_model || !m_model->hasSession()) {
+        m_pictureCache = QImage();
+        m_pixelatedCache = QImage();
+        m_layer = QImage();
+        m_layerState.reset();
+    }
     syncTextField();
     update();
 }
