@@ -193,8 +193,9 @@ void AnnotationCanvas::syncTextField()
 {
     const AnnotationSession *session = m_model ? m_model->lifecycle().session() : nullptr;
     const std::optional<int> editing = session ? session->editing() : std::nullopt;
-    const bool keysChange = editing != m_fieldIndex || (editing && !m_fieldIndex);
-    if (editing && editing != m_fieldIndex)
+    // A field edits one annotation: another one gets a new field, with its own typing history.
+    const bool keysChange = editing != m_fieldIndex;
+    if (editing && keysChange)
         ++m_fieldKey;
     m_fieldIndex = editing;
     if (editing && *editing >= 0 && *editing < session->annotations().size()) {
