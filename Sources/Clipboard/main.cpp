@@ -11,6 +11,10 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("Quillbox"));
     // Software rendering: less than half the memory of Mesa's OpenGL, and the panel draws no 3D.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    // A frame as soon as one is asked for: Qt's default gathers updates for 5 ms, more than a
+    // drag step on the editor's canvas may take to reach the screen.
+    if (!qEnvironmentVariableIsSet("QT_QPA_UPDATE_IDLE_TIME"))
+        qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
     // Qt 6.4 would pick Fusion.
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     QApplication app(argc, argv);

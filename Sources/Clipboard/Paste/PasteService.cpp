@@ -2,8 +2,11 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
+#include <algorithm>
 
 namespace {
 
@@ -21,7 +24,22 @@ PasteService::PasteService(X11Windows windows, KeystrokeSender keys, ToastFuncti
 void PasteService::rememberTarget()
 {
     Q_ASSERT(QThread::currentThread() == qApp->thread());
-    m_target = m_windows.activeWindow();
+    const std::optional<X11Windows::WindowId> active = m_windows.activeWindow();
+    // The editor may still be the active window when the panel reopens after Save; a paste into
+    // a window of this program would vanish, so the previous target stays.
+    if (active && isOwnWindow(*active))
+        return;
+    m_target = active;
+}
+
+bool PasteService::isOwnWindow(X11Windows::WindowId window) const
+{
+    const QWindowList windows = QGuiApplication::allWindows();
+    const bool isQtWindow = std::any_of(windows.begin(), windows.end(), [window](const QWindow *own) {
+        // winId() would create a native window for one that has none.
+        return own->handle() && own->winId() == window;
+    });
+    return isQtWindow || m_windows.pid(window) == QCoreApplication::applicationPid();
 }
 
 void PasteService::pasteAfterClose(const QString &snippet)

@@ -34,7 +34,8 @@ public:
     // fails, no keystroke is sent to them and the user is told to paste by hand.
     void setCopyToPrimary(PrimaryFunction copyToPrimary) { m_copyToPrimary = std::move(copyToPrimary); }
 
-    // Records the active window as the paste target; call it when the panel opens.
+    // Records the active window as the paste target; call it when the panel opens. A window of
+    // this program (the editor, say) is never the target: the previous target is kept.
     void rememberTarget();
     std::optional<X11Windows::WindowId> target() const { return m_target; }
 
@@ -46,6 +47,7 @@ public:
     static QString copiedToast(const QString &snippet);
 
 private:
+    bool isOwnWindow(X11Windows::WindowId window) const;
     void activateTargetThenType(const QString &snippet);
     void type(const QString &snippet);
 

@@ -1,5 +1,10 @@
 #include "ClipboardApp.h"
 
+#include "AnnotationSession.h"
+#include "EditorController.h"
+#include "EditorModel.h"
+#include "EditorStyle.h"
+#include "EditorWindow.h"
 #include "FloatingPanel.h"
 #include "GlobalHotKey.h"
 #include "HistoryStore.h"
@@ -24,6 +29,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
@@ -154,8 +160,7 @@ ClipboardApp::ClipboardApp(QObject *parent)
         if (watcher)
             watcher->markOwnChange();
     };
-    // The annotation editor is not wired yet: a picture handed over is dropped.
-    m_viewModel->onAnnotate = [](const ClipItem &, const QImage &) {};
+    buildEditor(imagesDir);
 
     wireStatusItem();
     connect(m_statusItem.get(), &StatusItemController::clearHistoryConfirmed, m_viewModel.get(), [viewModel] {
@@ -190,6 +195,57 @@ ClipboardApp::~ClipboardApp()
 {
     IconCache::shared().setLookup({});
     ImageBlobs::useFolder({});
+}
+
+void ClipboardApp::buildEditor(const QString &imagesDir)
+{
+    m_editorModel = std::make_unique<EditorModel>();
+    m_editorWindow = std::make_unique<EditorWindow>(*m_engine, *m_editorModel);
+    EditorServices services;
+    const QPointer<ToastPresenter> toasts(m_toasts.get());
+    const QPointer<PasteService> paste(m_paste.get());
+    services.showToast = [toasts](const QString &text) {
+        if (toasts)
+            toasts->show(text);
+    };
+    services.pasteAfterClose = [paste](const QString &snippet) {
+        if (paste)
+            paste->pasteAfterClose(snippet);
+    };
+    m_editor = std::make_unique<EditorController>(imagesDir, *m_editorModel, *m_editorWindow, services);
+
+    const QPointer<ClipboardApp> self(this);
+    const QPointer<HistoryViewModel> viewModel(m_viewModel.get());
+    m_viewModel->onAnnotate = [self](const ClipItem &clip, const QImage &picture) {
+        if (self)
+            self->annotate(clip, picture);
+    };
+    m_editor->addResult = [viewModel](const QString &path, const ClipItem &original) -> std::optional<QUuid> {
+        if (!viewModel)
+            return std::nullopt;
+        return viewModel->addAnnotateResult(path, original);
+    };
+    m_editor->writePNG = [viewModel, clipboard = &m_clipboard](const QByteArray &png) {
+        if (!viewModel)
+            return;
+        clipboard->writePng(png);
+        if (viewModel->markOwnChange)
+            viewModel->markOwnChange();
+    };
+    m_editor->onClose = [self](std::optional<QUuid> selecting) {
+        if (self)
+            self->show(selecting);
+    };
+}
+
+void ClipboardApp::annotate(const ClipItem &clip, const QImage &picture)
+{
+    Q_ASSERT(QThread::currentThread() == qApp->thread());
+    QScreen *screen = m_panel->screen();
+    m_panel->hide();
+    m_editor->setScreen(screen);
+    AnnotationSession session(picture, EditorStyle::color(), EditorStyle::size());
+    m_editor->send(EditorLifecycle::Event::open(clip, session));
 }
 
 void ClipboardApp::buildPanelView()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ClipItem.h"
 #include "DesktopEntries.h"
 #include "ExitHook.h"
 #include "FrontmostApp.h"
@@ -14,12 +15,16 @@
 #include <memory>
 #include <optional>
 
+class EditorController;
+class EditorModel;
+class EditorWindow;
 class FloatingPanel;
 class GlobalHotKey;
 class HistoryViewModel;
 class JSONHistoryStore;
 class PasteService;
 class PasteboardWatcher;
+class QImage;
 class QKeyEvent;
 class QQmlEngine;
 class QQuickItem;
@@ -60,11 +65,16 @@ public:
     FloatingPanel *panel() const { return m_panel.get(); }
     HistoryViewModel *viewModel() const { return m_viewModel.get(); }
     StatusItemController *statusItem() const { return m_statusItem.get(); }
+    EditorController *editor() const { return m_editor.get(); }
+    EditorWindow *editorWindow() const { return m_editorWindow.get(); }
 
 private:
     void buildPanelView();
     void wireStatusItem();
     bool routeKey(QKeyEvent *event);
+    void buildEditor(const QString &imagesDir);
+    // Hands a picture clip from the panel to the editor, on the panel's screen.
+    void annotate(const ClipItem &clip, const QImage &picture);
 
     QuitSignals m_quitSignals;
     DesktopEntries m_desktopEntries;
@@ -82,6 +92,9 @@ private:
     std::unique_ptr<StatusItemController> m_statusItem;
     std::unique_ptr<FloatingPanel> m_panel;
     std::unique_ptr<QQuickItem> m_panelView;
+    std::unique_ptr<EditorModel> m_editorModel;
+    std::unique_ptr<EditorWindow> m_editorWindow;
+    std::unique_ptr<EditorController> m_editor;
     std::unique_ptr<GlobalHotKey> m_hotKey;
     QElapsedTimer m_clock;
     StatusClicks::ToggleGuard m_toggleGuard;

@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QWindow>
 #include <X11/keysym.h>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -168,6 +169,28 @@ TEST_F(PasteServiceTest, ReactivatesTheRememberedWindowFirst)
         2000));
     other.pump();
     EXPECT_TRUE(other.keys().isEmpty());
+}
+
+// The panel reopens after the editor's Save while the editor window may still be the active one;
+// a window of this program must never become the paste target.
+TEST_F(PasteServiceTest, KeepsThePreviousTargetWhenAWindowOfThisProgramIsActive)
+{
+    KeyTargetWindow target("editor", "Editor", QRect(50, 50, 300, 200));
+    ASSERT_TRUE(makeActive(target));
+    const auto service = makeService();
+    service->rememberTarget();
+    ASSERT_EQ(service->target(), target.id());
+
+    QWindow own;
+    own.setTitle(QStringLiteral("Annotate"));
+    own.setGeometry(400, 300, 300, 200);
+    own.show();
+    own.requestActivate();
+    X11Windows windows;
+    ASSERT_TRUE(processUntil([&] { return windows.activeWindow() == quint32(own.winId()); }, 3000));
+
+    service->rememberTarget();
+    EXPECT_EQ(service->target(), target.id());
 }
 
 TEST_F(PasteServiceTest, TellsTheUserToPasteWhenTheServerHasNoXTest)

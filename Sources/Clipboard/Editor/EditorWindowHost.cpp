@@ -1,0 +1,3 @@
+#include "EditorWindowHost.h"
+
+EditorWindowHost::~EditorWindowHost() = default;

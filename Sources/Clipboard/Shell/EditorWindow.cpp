@@ -1,0 +1,134 @@
+#include "EditorWindow.h"
+
+#include "EditorGeometry.h"
+#include "EditorModel.h"
+#include "Theme.h"
+
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QScreen>
+#include <QThread>
+
+using namespace Qt::StringLiterals;
+
+EditorWindow::EditorWindow(QQmlEngine &engine, EditorModel &model, QWindow *parent)
+    : QQuickWindow(parent)
+    , m_engine(engine)
+    , m_model(model)
+{
+    setFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+        | Qt::WindowStaysOnTopHint);
+    setTitle(u"Annotate"_s);
+    setColor(Theme::backdrop());
+    resize(EditorGeometry::minimumContent.width(), EditorGeometry::minimumContent.height() + toolbarHeight);
+    const auto fit = [this] {
+        if (m_view)
+            m_view->setSize(size());
+    };
+    connect(this, &QWindow::widthChanged, this, fit);
+    connect(this, &QWindow::heightChanged, this, fit);
+}
+
+EditorWindow::~EditorWindow()
+{
+    delete m_view;
+}
+
+QWindow *EditorWindow::window() const
+{
+    return m_isSetUp ? const_cast<EditorWindow *>(this) : nullptr;
+}
+
+void EditorWindow::showSession(const QSize &picturePixels, QScreen *screen)
+{
+    Q_ASSERT(QThread::currentThread() == qApp->thread());
+    m_isSetUp = true;
+    m_picturePixels = picturePixels;
+    m_screen = screen ? screen : QGuiApplication::primaryScreen();
+
+    // A fresh view for every session; the old one may still be on the stack of its own event.
+    if (m_view) {
+        m_view->setParentItem(nullptr);
+        m_view->setVisible(false);
+        m_view->deleteLater();
+    }
+    if (!m_component)
+        m_component = std::make_unique<QQmlComponent>(&m_engine, QUrl(QString::fromLatin1(viewUrl)));
+    // Qt 6.4 crashes in createWithInitialProperties() on a component that failed to load.
+    QObject *created = m_component->isReady()
+        ? m_component->createWithInitialProperties({ { u"model"_s, QVariant::fromValue(&m_model) } })
+        : nullptr;
+    m_view = qobject_cast<QQuickItem *>(created);
+    if (!m_view) {
+        delete created;
+        qWarning().noquote() << "The editor's view failed to load:" << m_component->errorString();
+    } else {
+        m_view->setParentItem(contentItem());
+        m_view->setSize(size());
+    }
+
+    placeOn(m_screen);
+    activateWindow();
+}
+
+void EditorWindow::placeOn(QScreen *screen)
+{
+    if (!screen)
+        return;
+    setScreen(screen);
+    const QSizeF chrome(m_frameMargins.left() + m_frameMargins.right(),
+        m_frameMargins.top() + m_frameMargins.bottom() + toolbarHeight);
+    const QSize content = EditorGeometry::contentSize(
+        m_picturePixels, screen->devicePixelRatio(), screen->availableGeometry(), chrome);
+    const QSize windowSize(content.width(), content.height() + toolbarHeight);
+    setMinimumSize(windowSize);
+    setMaximumSize(windowSize);
+    resize(windowSize);
+    const QSizeF frame = windowSize.grownBy(m_frameMargins);
+    setFramePosition(EditorGeometry::centredOrigin(screen->availableGeometry(), frame).toPoint());
+}
+
+void EditorWindow::hideWindow()
+{
+    hide();
+}
+
+void EditorWindow::activateWindow()
+{
+    show();
+    raise();
+    requestActivate();
+}
+
+void EditorWindow::showPrompt()
+{
+    if (m_view)
+        m_view->setProperty("promptVisible", true);
+}
+
+void EditorWindow::hidePrompt()
+{
+    if (m_view)
+        m_view->setProperty("promptVisible", false);
+}
+
+bool EditorWindow::isMenuOpen() const
+{
+    return m_view && m_view->property("menuOpen").toBool();
+}
+
+bool EditorWindow::event(QEvent *event)
+{
+    // The frame is known once the window manager has framed the window; a frame other than the
+    // guess places the window again, so that it is centred and the screen margins hold.
+    if (event->type() == QEvent::Expose && isExposed()) {
+        const QMargins measured = frameMargins();
+        if (!measured.isNull() && measured != m_frameMargins) {
+            m_frameMargins = measured;
+            placeOn(m_screen);
+        }
+    }
+    return QQuickWindow::event(event);
+}
