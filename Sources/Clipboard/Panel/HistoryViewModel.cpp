@@ -3,6 +3,7 @@
 #include "FocusKeyCodec.h"
 #include "HistoryStore.h"
 #include "SearchFold.h"
+#include "SmartActionSymbols.h"
 #include "TypeDisplay.h"
 
 #include <QBuffer>
@@ -317,6 +318,32 @@ QStringList HistoryViewModel::cmdkActionLabels() const
     return labels;
 }
 
+QStringList HistoryViewModel::smartActionSymbols() const
+{
+    QStringList symbols;
+    for (const SmartAction &action : smartActions())
+        symbols.append(SmartActionSymbols::name(action));
+    return symbols;
+}
+
+QStringList HistoryViewModel::cmdkActionSymbols() const
+{
+    QStringList symbols;
+    for (const SmartAction &action : cmdkActions())
+        symbols.append(SmartActionSymbols::name(action));
+    return symbols;
+}
+
+PreviewDisplay::PreviewText HistoryViewModel::preview() const
+{
+    const std::optional<ClipItem> clip = selectedItem();
+    if (!clip || (clip->type != ClipType::Text && clip->type != ClipType::Code))
+        return {};
+    if (!m_previewCache || m_previewCache->first != clip->id)
+        m_previewCache = std::make_pair(clip->id, PreviewDisplay::previewText(clip->content));
+    return m_previewCache->second;
+}
+
 void HistoryViewModel::publishSelection()
 {
     const std::optional<ClipItem> current = selectedItem();
@@ -327,6 +354,10 @@ void HistoryViewModel::publishSelection()
     if (fieldsChanged)
         Q_EMIT selectedItemChanged();
     if (!sameClip) {
+        // The sheet lists the actions of the clip it was opened on: running one of them on the
+        // clip that took its place (a new copy evicted the old one at the cap, say) would act on
+        // a clip the user never looked at.
+        setCmdkOpen(false);
         Q_EMIT smartActionsChanged();
         Q_EMIT cmdkActionsChanged();
     }

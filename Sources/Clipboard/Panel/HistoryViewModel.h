@@ -6,6 +6,7 @@
 #include "PanelFocusTarget.h"
 #include "PanelKey.h"
 #include "PanelServices.h"
+#include "PreviewDisplay.h"
 #include "SmartActions.h"
 #include "SpatialNav.h"
 
@@ -66,6 +67,13 @@ class HistoryViewModel final : public QObject
     Q_PROPERTY(QString cmdkQuery READ cmdkQuery WRITE setCmdkQuery NOTIFY cmdkQueryChanged)
     Q_PROPERTY(QStringList smartActionLabels READ smartActionLabels NOTIFY smartActionsChanged)
     Q_PROPERTY(QStringList cmdkActionLabels READ cmdkActionLabels NOTIFY cmdkActionsChanged)
+    // The symbol name of each of those actions, in the same order.
+    Q_PROPERTY(QStringList smartActionSymbols READ smartActionSymbols NOTIFY smartActionsChanged)
+    Q_PROPERTY(QStringList cmdkActionSymbols READ cmdkActionSymbols NOTIFY cmdkActionsChanged)
+    // What the preview shows of a selected text or code clip: its first 20000 characters, and
+    // whether it has more. Empty for other clips.
+    Q_PROPERTY(QString previewText READ previewText NOTIFY selectedItemChanged)
+    Q_PROPERTY(bool previewTruncated READ previewTruncated NOTIFY selectedItemChanged)
 
 public:
     // The on-screen frames of the focusable controls in the panel's coordinate space (y down), in
@@ -145,6 +153,13 @@ public:
     QList<SmartAction> cmdkActions() const;
     QStringList smartActionLabels() const;
     QStringList cmdkActionLabels() const;
+    QStringList smartActionSymbols() const;
+    QStringList cmdkActionSymbols() const;
+
+    // The preview's cut of the selected text or code clip, made once per clip.
+    PreviewDisplay::PreviewText preview() const;
+    QString previewText() const { return preview().shown; }
+    bool previewTruncated() const { return preview().truncated; }
 
     // --- Lists and selection
 
@@ -250,6 +265,8 @@ private:
 
     // The actions of the clip last asked for; a clip's content never changes under its id.
     mutable std::optional<std::pair<QUuid, QList<SmartAction>>> m_actionsCache;
+    // The preview's cut of the clip last shown.
+    mutable std::optional<std::pair<QUuid, PreviewDisplay::PreviewText>> m_previewCache;
     // Search haystacks folded once per clip, kept in step with the history by refresh().
     QHash<QUuid, FoldedClip> m_folded;
     // What the derived properties last showed, to signal only their real changes.

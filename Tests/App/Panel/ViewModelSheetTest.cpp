@@ -231,4 +231,74 @@ TEST_F(Sheet, RealRunnerCopiesAndMarksTheChange)
     EXPECT_TRUE(marked);
 }
 
+// The sheet acts on the clip it was opened on: when another clip takes the selection while it is
+// open, it closes instead of handing that clip's actions to Return or Ctrl+digit.
+TEST_F(Sheet, ClosesWhenTheSelectedClipChangesUnderIt)
+{
+    using Code = PanelKey::Code;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // A history of one clip: the next copy evicts the selected one.
+    store = std::make_unique<JSONHistoryStore>(
+        dir.filePath(QStringLiteral("history.json")), 1, std::chrono::milliseconds(1000));
+    addText(QStringLiteral("first"));
+    makeViewModel();
+    vm->openCmdk();
+    ASSERT_TRUE(vm->cmdkOpen());
+    addText(QStringLiteral("second"));
+    vm->refresh();
+    EXPECT_EQ(selectedContent(), QStringLiteral("second"));
+    EXPECT_FALSE(vm->cmdkOpen());
+    log.clear();
+    EXPECT_FALSE(vm->handleKey(command(Code::Digit1, QStringLiteral("1"))));
+    EXPECT_FALSE(log.join(QLatin1Char(' ')).contains(QStringLiteral("effect:")))
+        << log.join(QLatin1Char(' ')).toStdString();
+
+    // A new clip that leaves the selection where it was keeps the sheet open on it.
+    vm.reset();
+    store = std::make_unique<JSONHistoryStore>(
+        dir.filePath(QStringLiteral("other.json")), 500, std::chrono::milliseconds(1000));
+    addText(QStringLiteral("kept"));
+    makeViewModel();
+    vm->openCmdk();
+    addText(QStringLiteral("newer"));
+    vm->refresh();
+    EXPECT_TRUE(vm->cmdkOpen());
+    log.clear();
+    EXPECT_TRUE(vm->handleKey(key(Code::Return)));
+    EXPECT_EQ(log.first(), QStringLiteral("toast:Ran Pretty-print JSON"));
+    EXPECT_TRUE(log.contains(QStringLiteral("effect:Pretty-print JSON:kept")));
+    vm.reset();
+    store.reset();
+}
+
+TEST_F(Sheet, ListsEachActionsSymbol)
+{
+    actionLabels
+        = { QStringLiteral("Pretty-print JSON"), QStringLiteral("QR code"), QStringLiteral("Unheard of") };
+    addText(QStringLiteral("text"));
+    makeViewModel();
+    EXPECT_EQ(vm->smartActionSymbols(),
+        (QStringList {
+            QStringLiteral("curlybraces"), QStringLiteral("qrcode"), QStringLiteral("doc.on.doc") }));
+    vm->setCmdkQuery(QStringLiteral("qr"));
+    EXPECT_EQ(vm->cmdkActionSymbols(), QStringList { QStringLiteral("qrcode") });
+}
+
+TEST_F(Sheet, PreviewTextIsCutOncePerClip)
+{
+    const ClipItem longText = addText(QString(20001, QLatin1Char('x')));
+    makeViewModel();
+    EXPECT_EQ(vm->previewText(), QString(20000, QLatin1Char('x')));
+    EXPECT_TRUE(vm->previewTruncated());
+    // Other clips show no text of the view model's.
+    const ClipItem colour = add(ClipType::Color, QStringLiteral("#abc"));
+    vm->refresh();
+    vm->setSelectedID(colour.id);
+    EXPECT_EQ(vm->previewText(), QString());
+    EXPECT_FALSE(vm->previewTruncated());
+    vm->setSelectedID(longText.id);
+    EXPECT_TRUE(vm->previewTruncated());
+}
+
 }

@@ -404,8 +404,6 @@ TEST_F(PanelViewTest, LaysOutTheCardAsItsBands)
     EXPECT_EQ(frame(shown[0]).width(), 238);
     EXPECT_EQ(frame(shown[1]).top(), frame(shown[0]).bottom() + 2);
     EXPECT_GE(frame(shown[0]).height(), 16 + 28);
-    // Nothing drawn in the preview's place yet.
-    EXPECT_TRUE(item(u"previewArea"_s)->childItems().isEmpty());
 }
 
 TEST_F(PanelViewTest, ShowsTheHistoryWithCountsPerType)
@@ -657,15 +655,21 @@ TEST_F(PanelViewTest, ReportsChipAndRowFramesInPanelCoordinates)
         EXPECT_EQ(frameOf(key)->left(), 6);
         EXPECT_EQ(frameOf(key)->width(), 238);
     }
-    EXPECT_EQ(vm->frames().size(), 7 + 3);
+    // The chips and rows of the list's side; the preview reports its own controls.
+    const auto listSide = [this] {
+        return std::count_if(vm->frames().cbegin(), vm->frames().cend(), [](const auto &entry) {
+            return entry.first.kind() == FocusKey::Kind::Chip || entry.first.kind() == FocusKey::Kind::Row;
+        });
+    };
+    EXPECT_EQ(listSide(), 7 + 3);
 
     // Rows that leave the list leave the table.
     vm->setQuery(u"clip 1"_s);
-    QTRY_COMPARE(vm->frames().size(), 7 + 1);
+    QTRY_COMPARE(listSide(), 7 + 1);
 
     // The arrow keys navigate by them: Up from the first row reaches the chip above its middle.
     vm->setQuery(QString());
-    QTRY_COMPARE(vm->frames().size(), 7 + 3);
+    QTRY_COMPARE(listSide(), 7 + 3);
     vm->selectFirst();
     PanelKey up;
     up.code = PanelKey::Code::Up;

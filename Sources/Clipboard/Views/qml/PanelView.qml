@@ -4,7 +4,8 @@ import Quillbox
 
 // The history panel's root view, loaded by the composition root with its one view model: the
 // card with its backdrop and hair border, holding the header (search field and filter chips), the
-// list beside the preview pane, and the footer with the key hints and the number of listed clips.
+// list beside the preview pane, and the footer with the key hints and the number of listed clips;
+// the command sheet lies over all of it while it is open.
 // Every opening (a new focus token) puts the typing focus into the search field and replays the
 // entrance, in which the card grows and fades in; under reduce motion it simply appears.
 // The frames of the chips and rows go to the view model in this item's coordinates.
@@ -163,9 +164,11 @@ FocusScope {
                     Layout.fillHeight: true
                 }
 
-                // The preview pane's place.
-                Item {
+                PreviewPane {
                     objectName: "previewArea"
+                    viewModel: root.viewModel
+                    focusFrames: panelFrames
+                    now: root.now
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                 }
@@ -225,7 +228,13 @@ FocusScope {
             }
         }
 
-        // The command sheet's layer goes here: over the bands, inside the border.
+        // Over the bands, inside the border.
+        CommandSheet {
+            objectName: "commandSheet"
+            anchors.fill: parent
+            viewModel: root.viewModel
+            searchInput: searchField.input
+        }
 
         // Stroked inside the card's edge, over everything the card holds.
         Rectangle {
