@@ -256,4 +256,135 @@ TEST_F(PreviewPane, MissingPictureAndFilesKeepTheirLooks)
     EXPECT_EQ(texts(item(u"metaCaption"_s)), QStringList({ u"Kate"_s, u"\u00B7"_s, u"just now"_s }));
 }
 
+
+TEST_F(PreviewPane, ChipsWrapAtThePaneWidthAndActThroughTheViewModel)
+{
+    actionLabels = { u"Pretty-print JSON"_s, u"Minify JSON"_s, u"Decode Base64"_s, u"URL-decode"_s,
+        u"Convert to date"_s, u"Clean whitespace"_s, u"Slugify"_s, u"QR code"_s, u"Unheard of"_s };
+    add(ClipType::Code, u"{}"_s, 10);
+    open();
+    QList<QQuickItem *> chips;
+    for (QQuickItem *candidate : itemsBelow(item(u"chipFlow"_s))) {
+        if (candidate->property("focusKey").toString().startsWith(u"action:"_s))
+            chips.append(candidate);
+    }
+    ASSERT_EQ(chips.size(), 9);
+    // Left-aligned rows 6 apart; a chip opens a new row exactly when it would pass the width.
+    const qreal width = item(u"chipFlow"_s)->width();
+    EXPECT_EQ(width, 369 - 32);
+    int rowCount = 1;
+    for (qsizetype i = 0; i < chips.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(chips[i]->height(), 26);
+        if (i == 0) {
+            EXPECT_EQ(chips[i]->position(), QPointF(0, 0));
+            continue;
+        }
+        const QQuickItem *previous = chips[i - 1];
+        const bool fits = previous->x() + previous->width() + 6 + chips[i]->width() <= width;
+        if (fits) {
+            EXPECT_EQ(chips[i]->position(), QPointF(previous->x() + previous->width() + 6, previous->y()));
+        } else {
+            ++rowCount;
+            EXPECT_EQ(chips[i]->position(), QPointF(0, previous->y() + 26 + 6));
+        }
+    }
+    EXPECT_GE(rowCount, 3);
+    EXPECT_EQ(item(u"chipFlow"_s)->height(), rowCount * 26 + (rowCount - 1) * 6);
+
+    // Each chip: the action's symbol in the type's tint, its label; the catalogue's symbol or the
+    // generic one.
+    EXPECT_EQ(chips[0]->property("symbol").toString(), u"curlybraces"_s);
+    EXPECT_EQ(chips[8]->property("symbol").toString(), u"doc.on.doc"_s);
+    EXPECT_EQ(chips[0]->property("tint").value<QColor>(), QmlTheme::tint(ClipType::Code));
+
+    // A click runs that chip's action and leaves the keyboard focus and the caret where they were.
+    click(chips[3]);
+    EXPECT_EQ(log, QStringList({ u"toast:Ran URL-decode"_s, u"effect:URL-decode:{}"_s }));
+    EXPECT_TRUE(vm->focus().isList());
+    EXPECT_TRUE(searchInput()->hasActiveFocus());
+    // The pointer over a chip makes it fainter; the ring shows the view model's focus only.
+    QTest::mouseMove(window.get(), frame(chips[5]).center().toPoint());
+    EXPECT_SOON_EQ(chips[5]->property("hovering").toBool(), true);
+    EXPECT_FALSE(chips[5]->property("focused").toBool());
+    vm->setFocusKeyText(u"action:5"_s);
+    EXPECT_TRUE(chips[5]->property("focused").toBool());
+    EXPECT_FALSE(chips[4]->property("focused").toBool());
+
+    // The key cap opens the sheet.
+    click(item(u"openSheet"_s));
+    EXPECT_TRUE(vm->cmdkOpen());
+}
+
+TEST_F(PreviewPane, KeyboardFocusOnAChipScrollsTheActionsIntoView)
+{
+    QStringList lines;
+    for (int i = 0; i < 80; ++i)
+        lines.append(u"line %1 of a long note"_s.arg(i));
+    add(ClipType::Text, u"short"_s, 20);
+    add(ClipType::Text, lines.join(u'\n'), 10);
+    open();
+    QQuickItem *scroll = item(u"previewScroll"_s);
+    QQuickItem *actions = item(u"smartActions"_s);
+    const auto actionsShown = [&] {
+        const QRectF viewport = frame(scroll);
+        const QRectF section = frame(actions);
+        return section.top() >= viewport.top() - 0.5 && section.bottom() <= viewport.bottom() + 0.5;
+    };
+    ASSERT_EQ(scroll->property("contentY").toReal(), 0);
+    ASSERT_FALSE(actionsShown());
+
+    // Right from the list goes to the first chip, which is below the fold: the pane scrolls to it.
+    EXPECT_TRUE(key(PanelKey::Code::Right));
+    EXPECT_EQ(vm->focusKeyText(), u"action:0"_s);
+    EXPECT_TRUE(actionsShown());
+    const qreal scrolled = scroll->property("contentY").toReal();
+    EXPECT_GT(scrolled, 0);
+    // A button or the list takes the focus without scrolling; a chip scrolls back again.
+    scroll->setProperty("contentY", 0);
+    vm->setFocusKeyText(u"button:copy"_s);
+    EXPECT_EQ(scroll->property("contentY").toReal(), 0);
+    vm->setFocusKeyText(u"action:1"_s);
+    EXPECT_EQ(scroll->property("contentY").toReal(), scrolled);
+
+    // A shorter clip is not left scrolled past its end.
+    vm->selectLast();
+    EXPECT_SOON_EQ(scroll->property("contentY").toReal(), 0.0);
+    EXPECT_EQ(texts(item(u"previewBody"_s)).first(), u"short"_s);
+}
+
+TEST_F(PreviewPane, QrCardWithWholePixelModulesUntilTheSelectionChanges)
+{
+    const ClipItem other = add(ClipType::Text, u"other"_s, 20);
+    add(ClipType::Text, u"hello"_s, 10);
+    open();
+    EXPECT_EQ(item(u"qrCard"_s), nullptr);
+    // A code of 29 modules (quiet zone included), 10 pixels each.
+    QImage code(290, 290, QImage::Format_RGB32);
+    code.fill(Qt::white);
+    for (int y = 0; y < 29; ++y) {
+        for (int x = 0; x < 29; ++x) {
+            if (x >= 4 && x < 25 && y >= 4 && y < 25 && (x * 7 + y * 3) % 5 < 2)
+                code.setPixelColor(QRect(x * 10, y * 10, 10, 10).topLeft(), Qt::black);
+        }
+    }
+    for (int y = 0; y < 290; ++y) {
+        for (int x = 0; x < 290; ++x)
+            code.setPixel(x, y, code.pixel(x / 10 * 10, y / 10 * 10));
+    }
+    vm->setQrPreview(code);
+    ASSERT_SOON(item(u"qrCard"_s));
+    QTest::qWait(30);
+    QQuickItem *picture = item(u"qrImage"_s);
+    EXPECT_EQ(frame(picture).size(), QSizeF(164, 164));
+    // 5 pixels a module: 145 square, centred on whole pixels.
+    EXPECT_EQ(picture->property("drawnRect").toRectF(), QRectF(9, 9, 145, 145));
+    const QRectF card = frame(picture).adjusted(-10, -10, 10, 10);
+    EXPECT_EQ(card.size(), QSizeF(184, 184));
+    EXPECT_NEAR(card.center().x(), frame(item(u"chipFlow"_s)).center().x(), 0.5);
+
+    select(other);
+    EXPECT_EQ(item(u"qrCard"_s), nullptr);
+}
+
 }

@@ -35,16 +35,23 @@ ColumnLayout {
             Layout.fillWidth: true
         }
 
-        Kbd {
+        // The key cap is also a button for the pointer.
+        Item {
             objectName: "openSheet"
-            text: "Ctrl K"
-            baseFont: Theme.caption
+            implicitWidth: cap.implicitWidth
+            implicitHeight: cap.implicitHeight
             Accessible.role: Accessible.Button
             Accessible.name: qsTr("Open command sheet")
             ToolTip.text: qsTr("Open action menu")
             ToolTip.visible: capHover.hovered
             ToolTip.delay: 500
 
+            Kbd {
+                id: cap
+
+                text: "Ctrl K"
+                baseFont: Theme.caption
+            }
             HoverHandler {
                 id: capHover
             }
