@@ -26,15 +26,15 @@
 
 // Waits up to 5 s for the condition, then checks it with GoogleTest. (QtTest's QTRY macros only
 // return from the test when they fail, which GoogleTest counts as a pass.)
-#define EXPECT_SOON_EQ(actual, expected)                                                              \
-    do {                                                                                            \
-        QTest::qWaitFor([&] { return (actual) == (expected); }, 5000);                              \
-        EXPECT_EQ(actual, expected);                                                                \
+#define EXPECT_SOON_EQ(actual, expected)                                                                     \
+    do {                                                                                                     \
+        QTest::qWaitFor([&] { return (actual) == (expected); }, 5000);                                       \
+        EXPECT_EQ(actual, expected);                                                                         \
     } while (false)
-#define ASSERT_SOON(condition)                                                                        \
-    do {                                                                                            \
-        QTest::qWaitFor([&] { return bool(condition); }, 5000);                                     \
-        ASSERT_TRUE(condition);                                                                     \
+#define ASSERT_SOON(condition)                                                                               \
+    do {                                                                                                     \
+        QTest::qWaitFor([&] { return bool(condition); }, 5000);                                              \
+        ASSERT_TRUE(condition);                                                                              \
     } while (false)
 
 class PreviewFixture : public ::testing::Test
@@ -86,11 +86,12 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(0xff, 0xe0, 0x8a));
-        painter.drawEllipse(QPointF(size.width() * 0.7, size.height() * 0.4), size.height() * 0.15,
-            size.height() * 0.15);
+        painter.drawEllipse(
+            QPointF(size.width() * 0.7, size.height() * 0.4), size.height() * 0.15, size.height() * 0.15);
         painter.setBrush(QColor(0x1d, 0x3b, 0x3a));
-        painter.drawPolygon(QPolygonF({ QPointF(0, size.height()), QPointF(size.width() * 0.4, size.height() * 0.55),
-            QPointF(size.width(), size.height() * 0.8), QPointF(size.width(), size.height()) }));
+        painter.drawPolygon(
+            QPolygonF({ QPointF(0, size.height()), QPointF(size.width() * 0.4, size.height() * 0.55),
+                QPointF(size.width(), size.height() * 0.8), QPointF(size.width(), size.height()) }));
         painter.end();
         const QString file = path(name);
         image.save(file, "PNG");
@@ -104,7 +105,8 @@ protected:
         services.writeFile = [this](const QString &file) { log.append(QStringLiteral("file:") + file); };
         services.writePng = [this](const QByteArray &) { log.append(QStringLiteral("png")); };
         services.showToast = [this](const QString &text) { log.append(QStringLiteral("toast:") + text); };
-        services.pasteAfterClose = [this](const QString &snippet) { log.append(QStringLiteral("paste:") + snippet); };
+        services.pasteAfterClose
+            = [this](const QString &snippet) { log.append(QStringLiteral("paste:") + snippet); };
         services.performEffect = [this](const SmartActionEffect &effect, HistoryViewModel &) {
             log.append(QStringLiteral("effect:") + effect.payload);
         };
@@ -136,8 +138,8 @@ protected:
         window->resize(size);
         QQmlComponent component(engine.get(), QUrl(QStringLiteral("qrc:/Quillbox/qml/PanelView.qml")));
         ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
-        root = qobject_cast<QQuickItem *>(
-            component.createWithInitialProperties({ { QStringLiteral("viewModel"), QVariant::fromValue(vm.get()) } }));
+        root = qobject_cast<QQuickItem *>(component.createWithInitialProperties(
+            { { QStringLiteral("viewModel"), QVariant::fromValue(vm.get()) } }));
         ASSERT_NE(root, nullptr) << component.errorString().toStdString();
         engine->singletonInstance<QmlTheme *>(qmlTypeId("Quillbox", 1, 0, "Theme"))->setReduceMotion(true);
         root->setParentItem(window->contentItem());
@@ -189,7 +191,8 @@ protected:
     {
         QStringList list;
         for (QQuickItem *candidate : itemsBelow(under)) {
-            if ((candidate->inherits("QQuickText") || candidate->inherits("QQuickTextEdit")) && candidate->isVisible())
+            if ((candidate->inherits("QQuickText") || candidate->inherits("QQuickTextEdit"))
+                && candidate->isVisible())
                 list.append(candidate->property("text").toString());
         }
         return list;
@@ -235,6 +238,13 @@ protected:
         key.command = command;
         key.characters = characters;
         return vm->handleKey(key);
+    }
+
+    // Types ASCII text as key presses into the window's focused item.
+    void type(const QString &text)
+    {
+        for (const QChar c : text)
+            QTest::keyClick(window.get(), c.toLatin1());
     }
 
     void saveShot(const QString &name)

@@ -19,9 +19,11 @@ TEST_F(PreviewPane, PicturesPerType)
     const ClipItem colour = add(ClipType::Color, u"#FF9F43"_s, 3600);
     const ClipItem link = add(ClipType::Link, u"https://en.wikipedia.org/wiki/Clipboard_(computing)"_s, 600);
     const ClipItem code = add(ClipType::Code,
-        u"SELECT id, title, archived_at FROM notes WHERE archived = 0 ORDER BY title;\n-- every open note\n"_s, 300);
+        u"SELECT id, title, archived_at FROM notes WHERE archived = 0 ORDER BY title;\n-- every open note\n"_s,
+        300);
     const ClipItem text = add(ClipType::Text,
-        u"Remember to send the signed contract to Anna before Friday.\n\nThe courier comes at 10 and needs the "
+        u"Remember to send the signed contract to Anna before Friday.\n\nThe courier comes at 10 and needs "
+        u"the "
         "building code, which is 4711."_s,
         20);
     open();
@@ -42,7 +44,6 @@ TEST_F(PreviewPane, PicturesPerType)
     QTest::qWait(50);
     saveShot(u"sheet.png"_s);
 }
-
 
 TEST_F(PreviewPane, PlaceholderWithoutASelectionAndNoButtons)
 {
@@ -85,7 +86,8 @@ TEST_F(PreviewPane, ItemButtonsPerTypeAndPinState)
         }
         return keys;
     };
-    EXPECT_SOON_EQ(buttonKeys(), QStringList({ u"button:paste"_s, u"button:copy"_s, u"button:pin"_s, u"button:delete"_s }));
+    EXPECT_SOON_EQ(buttonKeys(),
+        QStringList({ u"button:paste"_s, u"button:copy"_s, u"button:pin"_s, u"button:delete"_s }));
     EXPECT_EQ(reportedKeys(FocusKey::Kind::Button).size(), 4);
     EXPECT_EQ(buttonNames(), QStringList({ u"Paste"_s, u"Copy"_s, u"Unpin"_s, u"Delete"_s }));
 
@@ -130,7 +132,8 @@ TEST_F(PreviewPane, ItemButtonsPerTypeAndPinState)
     // A picture has five, Annotate between Copy and Pin.
     select(picture);
     EXPECT_SOON_EQ(buttonKeys(),
-        QStringList({ u"button:paste"_s, u"button:copy"_s, u"button:annotate"_s, u"button:pin"_s, u"button:delete"_s }));
+        QStringList({ u"button:paste"_s, u"button:copy"_s, u"button:annotate"_s, u"button:pin"_s,
+            u"button:delete"_s }));
     EXPECT_EQ(reportedKeys(FocusKey::Kind::Button).size(), 5);
     EXPECT_EQ(buttonNames(), QStringList({ u"Paste"_s, u"Copy"_s, u"Annotate"_s, u"Pin"_s, u"Delete"_s }));
 
@@ -190,7 +193,8 @@ TEST_F(PreviewPane, ColourRowsAndGreySwatch)
     open();
     EXPECT_EQ(item(u"swatch"_s)->property("color").value<QColor>(), QColor(170, 187, 204));
     EXPECT_EQ(texts(item(u"colorRows"_s)),
-        QStringList({ u"HEX"_s, u"#ABC"_s, u"RGB"_s, u"170, 187, 204"_s, u"HSL"_s, u"210\u00B0, 25%, 73%"_s }));
+        QStringList(
+            { u"HEX"_s, u"#ABC"_s, u"RGB"_s, u"170, 187, 204"_s, u"HSL"_s, u"210\u00B0, 25%, 73%"_s }));
     // Link and colour captions hold the source and the age alone.
     EXPECT_EQ(texts(item(u"metaCaption"_s)), QStringList({ u"Kate"_s, u"\u00B7"_s, u"just now"_s }));
 
@@ -255,7 +259,6 @@ TEST_F(PreviewPane, MissingPictureAndFilesKeepTheirLooks)
     EXPECT_EQ(item(u"imageLoading"_s), nullptr);
     EXPECT_EQ(texts(item(u"metaCaption"_s)), QStringList({ u"Kate"_s, u"\u00B7"_s, u"just now"_s }));
 }
-
 
 TEST_F(PreviewPane, ChipsWrapAtThePaneWidthAndActThroughTheViewModel)
 {

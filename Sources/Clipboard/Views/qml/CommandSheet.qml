@@ -29,11 +29,12 @@ Item {
             list.positionViewAtIndex(viewModel.cmdkIndex, ListView.Contain);
     }
     // A real pointer move over the list highlights the row it enters.
-    function pointerAt(scenePoint, listPoint) {
+    function pointerAt(scenePoint) {
         if (scenePoint.x === lastPointer.x && scenePoint.y === lastPointer.y)
             return;
         lastPointer = scenePoint;
-        const index = list.indexAt(listPoint.x + list.contentX, listPoint.y + list.contentY);
+        const inContent = list.contentItem.mapFromItem(null, scenePoint.x, scenePoint.y);
+        const index = list.indexAt(inContent.x, inContent.y);
         if (index >= 0 && index !== hoveredRow)
             viewModel.cmdkIndex = index;
         hoveredRow = index;
@@ -57,7 +58,7 @@ Item {
         if (shown) {
             hoveredRow = -1;
             filter.forceActiveFocus();
-            list.positionViewAtBeginning();
+            list.contentY = -list.topMargin;
         } else {
             searchInput.forceActiveFocus();
         }
@@ -260,7 +261,7 @@ Item {
                 }
 
                 HoverHandler {
-                    onPointChanged: sheet.pointerAt(point.scenePosition, point.position)
+                    onPointChanged: sheet.pointerAt(point.scenePosition)
                     onHoveredChanged: {
                         if (!hovered)
                             sheet.hoveredRow = -1;
