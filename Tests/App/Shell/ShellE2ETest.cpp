@@ -1,6 +1,7 @@
 // The real program on a private X session with a window manager and a tray, used as a person
 // would: copies from other programs, the hot key from another application, a search, a paste with
-// Return, a pin, and "Clear History…" from the tray icon's menu.
+// Return, a pin, smart actions from the preview's chips and the command sheet, and "Clear History…"
+// from the tray icon's menu.
 
 #include "KeyTargetWindow.h"
 #include "PasteXTestSupport.h"
@@ -244,6 +245,47 @@ TEST_F(ShellE2ETest, QrCodeOfALinkGoesOnTheClipboardAsPngAndNotIntoTheHistory)
     // Past the store's save delay the history still holds the link alone.
     processUntil([] { return false; }, 1500);
     EXPECT_TRUE(waitForHistory({ { link, false } }));
+    m_log += m_quillbox->readAllStandardError();
+    EXPECT_EQ(m_log.count("quillbox.capture: captured"), 1) << m_log.toStdString();
+}
+
+// A JSON clip's smart actions with the keyboard alone: into the preview's chips with the arrow
+// keys and Return, then through the command sheet with a filter and Ctrl+1. Each result is on the
+// clipboard, and is not captured again.
+TEST_F(ShellE2ETest, SmartActionsFromTheChipsAndFromTheCommandSheet)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    copy(QStringLiteral("{\"b\":1,\"a\":2}"));
+    ASSERT_TRUE(waitForLog("quillbox.capture: captured")) << m_log.toStdString();
+
+    key(QStringLiteral("shift+super+v"));
+    ASSERT_TRUE(processUntil([&] { return visiblePanel() != 0; }, 3000)) << m_log.toStdString();
+    // Right from the list reaches the first chip, "Pretty-print JSON"; Right and Left move along
+    // the chips and back.
+    key(QStringLiteral("Right"));
+    key(QStringLiteral("Right"));
+    key(QStringLiteral("Left"));
+    key(QStringLiteral("Return"));
+    const QString pretty = QStringLiteral("{\n  \"a\": 2,\n  \"b\": 1\n}");
+    EXPECT_TRUE(processUntil([&] { return clipboardText() == pretty; }, 3000))
+        << clipboardText().toStdString();
+    EXPECT_NE(visiblePanel(), 0u) << "a chip's action leaves the panel open";
+
+    // Ctrl+K opens the sheet with the caret in its filter; "min" leaves "Minify JSON" first.
+    key(QStringLiteral("ctrl+k"));
+    xdotool({ QStringLiteral("type"), QStringLiteral("min") });
+    key(QStringLiteral("ctrl+1"));
+    EXPECT_TRUE(processUntil([&] { return clipboardText() == QStringLiteral("{\"a\":2,\"b\":1}"); }, 3000))
+        << clipboardText().toStdString();
+    // The sheet has closed; the keyboard focus is still on the chip: the first Escape takes it back
+    // to the list, the second closes the panel.
+    key(QStringLiteral("Escape"));
+    EXPECT_NE(visiblePanel(), 0u);
+    key(QStringLiteral("Escape"));
+    ASSERT_TRUE(processUntil([&] { return visiblePanel() == 0; }, 2000));
+
+    // The program's own writes are not captured: the history holds the one copied clip.
+    processUntil([] { return false; }, 700);
     m_log += m_quillbox->readAllStandardError();
     EXPECT_EQ(m_log.count("quillbox.capture: captured"), 1) << m_log.toStdString();
 }
