@@ -156,7 +156,10 @@ QVariantMap HistoryViewModel::selectedItemMap() const
     return {
         { QStringLiteral("clipId"), clip->id.toString(QUuid::WithoutBraces) },
         { QStringLiteral("type"), ClipTypes::rawValue(clip->type) },
-        { QStringLiteral("content"), clip->content },
+        // A text of several megabytes would cost the views a copy into their script engine at
+        // every change of the selection; they show no more than the preview's cut anyway.
+        { QStringLiteral("content"),
+            clip->type == ClipType::Text || clip->type == ClipType::Code ? preview().shown : clip->content },
         { QStringLiteral("sourceApp"), clip->sourceApp ? QVariant(*clip->sourceApp) : QVariant() },
         { QStringLiteral("bundleID"), clip->bundleID ? QVariant(*clip->bundleID) : QVariant() },
         { QStringLiteral("createdAt"), clip->createdAt },

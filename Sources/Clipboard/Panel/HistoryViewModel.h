@@ -54,7 +54,8 @@ class HistoryViewModel final : public QObject
     // Lower case without braces; empty when nothing is selected.
     Q_PROPERTY(QString selectedID READ selectedIdText WRITE setSelectedIdText NOTIFY selectedIDChanged)
     // The selected clip's fields (clipId, type, content, sourceApp, bundleID, createdAt, isPinned,
-    // rowTitle, typeTitle, tint); empty without a selection.
+    // rowTitle, typeTitle, tint); empty without a selection. The content of a text or code clip is
+    // its preview's cut (previewText), never more than 20000 characters.
     Q_PROPERTY(QVariantMap selectedItem READ selectedItemMap NOTIFY selectedItemChanged)
     Q_PROPERTY(QImage qrPreview READ qrPreview NOTIFY qrPreviewChanged)
     Q_PROPERTY(bool hasQrPreview READ hasQrPreview NOTIFY qrPreviewChanged)

@@ -156,11 +156,15 @@ TEST_F(PreviewPane, TextIsCutAtTwentyThousandCharacters)
     const ClipItem huge = add(ClipType::Text, QString(5 * 1024 * 1024, u'q'), 10);
     open();
     ASSERT_EQ(vm->selectedItem()->id, huge.id);
-    EXPECT_EQ(text(u"previewText"_s).size(), 20000);
+    // The view model hands the views the cut, never the clip; the edit shows the start at once and
+    // the rest once the selection has rested.
+    EXPECT_EQ(vm->selectedItemMap().value(u"content"_s).toString().size(), 20000);
+    EXPECT_LT(text(u"previewText"_s).size(), 20000);
+    EXPECT_SOON_EQ(text(u"previewText"_s).size(), 20000);
     EXPECT_TRUE(item(u"truncationNote"_s));
 
     select(longer);
-    EXPECT_EQ(text(u"previewText"_s), whole);
+    EXPECT_SOON_EQ(text(u"previewText"_s) == whole, true);
     QQuickItem *note = item(u"truncationNote"_s);
     ASSERT_NE(note, nullptr);
     EXPECT_EQ(note->property("text").toString(),
@@ -168,7 +172,7 @@ TEST_F(PreviewPane, TextIsCutAtTwentyThousandCharacters)
     EXPECT_GE(frame(note).top(), frame(item(u"previewText"_s)).bottom() + 8);
 
     select(exact);
-    EXPECT_EQ(text(u"previewText"_s), whole);
+    EXPECT_SOON_EQ(text(u"previewText"_s) == whole, true);
     EXPECT_EQ(item(u"truncationNote"_s), nullptr);
     // The caption counts the whole clip.
     EXPECT_SOON_EQ(texts(item(u"metaCaption"_s)).last(), u"20,000 characters"_s);

@@ -243,7 +243,8 @@ Item {
                 leftMargin: 6
                 rightMargin: 6
                 boundsBehavior: Flickable.StopAtBounds
-                model: sheet.viewModel.cmdkActionLabels
+                // No rows are built for the selection while the sheet is closed.
+                model: sheet.shown ? sheet.viewModel.cmdkActionLabels : []
                 ScrollBar.vertical: ScrollBar {}
                 Layout.fillWidth: true
                 Layout.preferredHeight: Math.min(contentHeight + topMargin + bottomMargin, 260)
@@ -271,7 +272,7 @@ Item {
 
             Text {
                 objectName: "noMatches"
-                visible: list.count === 0
+                visible: list.count === 0 && sheet.shown
                 text: qsTr("No matching actions")
                 textFormat: Text.PlainText
                 font: Theme.body

@@ -24,15 +24,15 @@ RowLayout {
         Layout.alignment: Qt.AlignVCenter
     }
 
+    // By count, so that a change of the texts alone rebuilds nothing.
     Repeater {
-        model: caption.parts
+        model: caption.parts.length
 
         // A separator before every part but the first, 6 points on each side.
         RowLayout {
             id: entry
 
             required property int index
-            required property string modelData
 
             spacing: 6
             Layout.alignment: Qt.AlignVCenter
@@ -49,7 +49,7 @@ RowLayout {
             }
             Text {
                 objectName: "captionPart"
-                text: entry.modelData
+                text: caption.parts[entry.index] ?? ""
                 textFormat: Text.PlainText
                 font: Theme.caption
                 color: Theme.text3

@@ -101,14 +101,14 @@ Item {
                 id: text
 
                 objectName: "previewText"
-                text: body.viewModel.previewText
                 font: Theme.body
                 color: Theme.text1
                 Layout.fillWidth: true
             }
-            LineSpacing {
+            TextFeed {
                 edit: text
-                spacing: 4
+                text: body.viewModel.previewText
+                lineSpacing: 4
             }
             TruncationNote {
                 objectName: "truncationNote"
@@ -148,14 +148,14 @@ Item {
                         objectName: "previewCode"
                         x: 12
                         y: 12
-                        text: body.viewModel.previewText
                         font: Theme.mono
                         color: Theme.text1
                         wrapMode: TextEdit.NoWrap
                     }
-                    LineSpacing {
+                    TextFeed {
                         edit: code
-                        spacing: 4
+                        text: body.viewModel.previewText
+                        lineSpacing: 4
                     }
                 }
             }
@@ -325,14 +325,14 @@ Item {
                 id: full
 
                 objectName: "linkText"
-                text: body.item.content
                 font: Theme.mono
                 color: Theme.accent
                 Layout.fillWidth: true
             }
-            LineSpacing {
+            TextFeed {
                 edit: full
-                spacing: 3
+                text: body.item.content
+                lineSpacing: 3
             }
         }
     }

@@ -67,17 +67,17 @@ ColumnLayout {
         spacing: 6
         Layout.fillWidth: true
 
+        // By count: another clip with as many actions reuses the chips.
         Repeater {
-            model: section.viewModel.smartActionLabels
+            model: section.viewModel.smartActionLabels.length
 
             ActionChip {
                 id: chip
 
                 required property int index
-                required property string modelData
                 readonly property string focusKey: "action:" + index
 
-                label: modelData
+                label: section.viewModel.smartActionLabels[index] ?? ""
                 symbol: section.viewModel.smartActionSymbols[index] ?? ""
                 tint: section.item.tint ?? Theme.text1
                 focused: section.viewModel.focusKey === focusKey
