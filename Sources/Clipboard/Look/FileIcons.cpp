@@ -14,9 +14,14 @@ QStringList iconNames(const QString &path, bool isFolder)
     const QMimeDatabase database;
     const QMimeType type = isFolder ? database.mimeTypeForName(u"inode/directory"_s)
                                     : database.mimeTypeForFile(path, QMimeDatabase::MatchExtension);
-    QStringList names { type.iconName() };
-    if (const QString generic = type.genericIconName(); !generic.isEmpty() && !names.contains(generic))
-        names.append(generic);
+    QStringList names;
+    if (type.isValid())
+        names = { type.iconName(), type.genericIconName() };
+    // Without a MIME database a folder still has the generic folder icon.
+    if (isFolder)
+        names.append(u"folder"_s);
+    names.removeAll(QString());
+    names.removeDuplicates();
     return names;
 }
 

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QPainter>
+#include <QPainterPath>
 #include <QQuickWindow>
 #include <cstdlib>
 
@@ -36,10 +37,25 @@ void AppIconView::setSourceApp(const QVariant &sourceApp)
     update();
 }
 
+void AppIconView::setRadius(qreal radius)
+{
+    if (radius == m_radius)
+        return;
+    m_radius = radius;
+    Q_EMIT radiusChanged();
+    update();
+}
+
 void AppIconView::paint(QPainter *painter)
 {
     const qreal side = std::min(width(), height());
     const QRectF square((width() - side) / 2, (height() - side) / 2, side, side);
+    if (m_radius > 0) {
+        QPainterPath clip;
+        clip.addRoundedRect(square, m_radius, m_radius);
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setClipPath(clip);
+    }
     if (!m_icon.isNull()) {
         const qreal scale = window() ? window()->effectiveDevicePixelRatio() : 1;
         const QPixmap pixmap = m_icon.pixmap(QSize(qCeil(side * scale), qCeil(side * scale)));

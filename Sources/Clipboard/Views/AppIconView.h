@@ -22,6 +22,8 @@ class AppIconView : public QQuickPaintedItem
     // A string, or undefined/null when the clip has no source application ("?").
     Q_PROPERTY(QVariant sourceApp READ sourceApp WRITE setSourceApp NOTIFY sourceAppChanged)
     Q_PROPERTY(bool hasIcon READ hasIcon NOTIFY bundleIDChanged)
+    // The corner radius the icon (or monogram) is clipped to; 0 leaves it as it is.
+    Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY radiusChanged)
 
 public:
     explicit AppIconView(QQuickItem *parent = nullptr);
@@ -31,6 +33,8 @@ public:
     QVariant sourceApp() const { return m_sourceApp; }
     void setSourceApp(const QVariant &sourceApp);
     bool hasIcon() const { return !m_icon.isNull(); }
+    qreal radius() const { return m_radius; }
+    void setRadius(qreal radius);
 
     void paint(QPainter *painter) override;
 
@@ -45,9 +49,11 @@ public:
 Q_SIGNALS:
     void bundleIDChanged();
     void sourceAppChanged();
+    void radiusChanged();
 
 private:
     QString m_bundleID;
     QVariant m_sourceApp;
     QIcon m_icon;
+    qreal m_radius = 0;
 };

@@ -55,7 +55,10 @@ void ClipFacts::update()
         ++m_generation;
     }
     const QStringList parts = clip ? PreviewDisplay::captionParts(*clip, m_now, m_file) : QStringList();
-    // Facts of a folder change isFolder too, with or without a change of the parts.
+    const bool folder = m_file && m_file->isFolder;
+    if (parts == m_parts && folder == m_isFolder)
+        return;
     m_parts = parts;
+    m_isFolder = folder;
     Q_EMIT factsChanged();
 }

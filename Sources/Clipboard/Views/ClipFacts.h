@@ -35,7 +35,7 @@ public:
     double now() const { return m_now; }
     void setNow(double now);
     QStringList captionParts() const { return m_parts; }
-    bool isFolder() const { return m_file && m_file->isFolder; }
+    bool isFolder() const { return m_isFolder; }
 
 Q_SIGNALS:
     void viewModelChanged();
@@ -49,6 +49,7 @@ private:
     QMetaObject::Connection m_selection;
     double m_now = 0;
     QStringList m_parts;
+    bool m_isFolder = false;
     // The file clip whose attributes were asked for last, and what they were (none until read).
     QUuid m_fileId;
     std::optional<PreviewDisplay::FileFacts> m_file;

@@ -18,6 +18,7 @@ RowLayout {
         objectName: "captionIcon"
         bundleID: caption.item.bundleID ?? ""
         sourceApp: caption.item.sourceApp
+        radius: 3.5
         Layout.preferredWidth: 14
         Layout.preferredHeight: 14
         Layout.leftMargin: 2
