@@ -5,6 +5,7 @@
 #include "Theme.h"
 
 #include <QFontInfo>
+#include <QFontMetricsF>
 
 using namespace Qt::StringLiterals;
 
@@ -189,6 +190,12 @@ TEST_F(PreviewPane, CodeKeepsItsLinesAndScrollsSidewaysInItsWell)
     EXPECT_GT(scroll->property("contentWidth").toReal(), scroll->width() * 3);
     EXPECT_EQ(frame(code).left() - frame(item(u"codeWell"_s)).left(), 12);
     EXPECT_EQ(texts(item(u"metaCaption"_s)).last(), u"2 lines"_s);
+    // 4 points between the lines.
+    QRectF first;
+    QRectF second;
+    QMetaObject::invokeMethod(code, "positionToRectangle", Q_RETURN_ARG(QRectF, first), Q_ARG(int, 0));
+    QMetaObject::invokeMethod(code, "positionToRectangle", Q_RETURN_ARG(QRectF, second), Q_ARG(int, 11));
+    EXPECT_NEAR(second.top() - first.top(), QFontMetricsF(Theme::mono()).height() + 4, 1.0);
 }
 
 TEST_F(PreviewPane, ColourRowsAndGreySwatch)
