@@ -2,8 +2,8 @@
 
 #include "ColorMath.h"
 #include "ImageDimensions.h"
+#include "LinkHost.h"
 #include "PanelDisplay.h"
-#include "SmartActions.h"
 #include "TextUnits.h"
 #include "Utf8Text.h"
 
@@ -46,7 +46,7 @@ std::optional<ColorRows> colorRows(const QString &content)
 LinkParts linkParts(const QString &content)
 {
     LinkParts parts;
-    parts.host = SmartActions::linkHost(content);
+    parts.host = LinkHost::asWritten(content);
     const QUrl url(content, QUrl::StrictMode);
     const QString path = url.isValid() ? url.path(QUrl::FullyDecoded) : QString();
     parts.path = path.isEmpty() ? u"\u2014"_s : path;

@@ -352,11 +352,6 @@ QList<SmartAction> actions(const ClipItem &item, const QTimeZone &timeZone)
     return {};
 }
 
-QString linkHost(const QString &link)
-{
-    return domain(link);
-}
-
 QList<SmartAction> actions(const ClipItem &item)
 {
     // Looking the system zone up costs more than building most lists; only an epoch number needs it.

@@ -62,8 +62,4 @@ QList<SmartAction> actions(const ClipItem &item, const QTimeZone &timeZone);
 // As above in the system's time zone at the moment of the call.
 QList<SmartAction> actions(const ClipItem &item);
 
-// The host of a link as written (QUrl::host() lower-cases it and decodes IDNA), or the whole link
-// when it does not parse or has no host: what "Copy domain" copies.
-QString linkHost(const QString &link);
-
 }

@@ -156,9 +156,10 @@ TEST_F(PreviewPane, TextIsCutAtTwentyThousandCharacters)
     const ClipItem longer = add(ClipType::Text, whole + u"z"_s, 20);
     const ClipItem huge = add(ClipType::Text, QString(5 * 1024 * 1024, u'q'), 10);
     open();
-    ASSERT_EQ(vm->selectedItem()->id, huge.id);
     // The view model hands the views the cut, never the clip; the edit shows the start at once and
     // the rest once the selection has rested.
+    select(exact);
+    vm->setSelectedID(huge.id);
     EXPECT_EQ(vm->selectedItemMap().value(u"content"_s).toString().size(), 20000);
     EXPECT_LT(text(u"previewText"_s).size(), 20000);
     EXPECT_SOON_EQ(text(u"previewText"_s).size(), 20000);

@@ -16,6 +16,12 @@ Item {
 
     implicitWidth: content.implicitWidth + 20
     implicitHeight: 26
+    // Pressed, hovered and released only inside the rounded fill.
+    containmentMask: RoundedMask {
+        width: chip.width
+        height: chip.height
+        radius: 8
+    }
 
     Accessible.role: Accessible.Button
     Accessible.name: label
