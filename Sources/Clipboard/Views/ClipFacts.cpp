@@ -25,15 +25,20 @@ void ClipFacts::setNow(double now)
         return;
     m_now = now;
     Q_EMIT nowChanged();
+    // A new time is a new opening of the panel: the file may have changed since.
+    m_reread = true;
     update();
 }
 
 void ClipFacts::update()
 {
     const std::optional<ClipItem> clip = m_viewModel ? m_viewModel->selectedItem() : std::nullopt;
-    if (clip && clip->type == ClipType::File && clip->id != m_fileId) {
+    if (clip && clip->type == ClipType::File && (clip->id != m_fileId || m_reread)) {
+        // The same file keeps its last facts until the new ones arrive.
+        if (clip->id != m_fileId)
+            m_file.reset();
         m_fileId = clip->id;
-        m_file.reset();
+        m_reread = false;
         const quint64 generation = ++m_generation;
         const QPointer<ClipFacts> self(this);
         QThreadPool::globalInstance()->start([self, generation, path = clip->content] {

@@ -11,7 +11,8 @@
 
 // The facts about the view model's selected clip that need the file system: the caption's parts
 // and whether a file clip names a folder. A file clip's attributes are read on the thread pool
-// each time it becomes the selected clip, so a slow or missing file never holds up the panel;
+// each time it becomes the selected clip and at each opening of the panel (a new `now`), so a
+// slow or missing file never holds up the panel;
 // until they arrive the caption shows the source and the age only.
 //
 //     ClipFacts { id: facts; viewModel: root.viewModel; now: root.now }
@@ -54,4 +55,6 @@ private:
     QUuid m_fileId;
     std::optional<PreviewDisplay::FileFacts> m_file;
     quint64 m_generation = 0;
+    // The next update reads the file's attributes again.
+    bool m_reread = false;
 };
