@@ -6,6 +6,7 @@
 #include "EditorModel.h"
 #include "EditorTestSupport.h"
 #include "QtPrinters.h"
+#include "SoonChecks.h"
 #include "QuillboxQml.h"
 #include "TextMetrics.h"
 
@@ -133,7 +134,7 @@ TEST_F(EditorViewTest, TextFieldSitsWhereTheCoreDrawsTheText)
         ASSERT_TRUE(show());
         QQuickItem *field = item(u"textField"_s);
         ASSERT_NE(field, nullptr);
-        QTRY_COMPARE(field->property("text").toString(), row.text);
+        EXPECT_SOON_EQ(field->property("text").toString(), row.text);
 
         const AnnotationSession &open = *model.lifecycle().session();
         const Annotation &annotation = open.annotations().at(*open.editing());
@@ -181,7 +182,7 @@ TEST_F(EditorViewTest, TypingReplacesTheTextAndUndoTakesBackTypingOnly)
     ASSERT_TRUE(show());
     QQuickItem *field = item(u"textField"_s);
     ASSERT_NE(field, nullptr);
-    QTRY_VERIFY(field->hasActiveFocus());
+    EXPECT_SOON(field->hasActiveFocus());
     for (const char key : { 'H', 'i' })
         QTest::keyClick(&window, key);
     QTest::keyClick(&window, Qt::Key_Return);

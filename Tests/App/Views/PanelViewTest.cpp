@@ -8,6 +8,7 @@
 #include "PanelDisplay.h"
 #include "QmlTheme.h"
 #include "QtPrinters.h"
+#include "SoonChecks.h"
 #include "QuillboxQml.h"
 #include "Theme.h"
 #include "TypeDisplay.h"
@@ -172,8 +173,8 @@ protected:
     // Lets the entrance and any pending layout finish.
     void settle()
     {
-        QTRY_COMPARE_WITH_TIMEOUT(card()->scale(), 1.0, 3000);
-        QTRY_COMPARE_WITH_TIMEOUT(card()->opacity(), 1.0, 3000);
+        EXPECT_SOON_EQ(card()->scale(), 1.0);
+        EXPECT_SOON_EQ(card()->opacity(), 1.0);
         QTest::qWait(20);
     }
 
@@ -462,10 +463,10 @@ TEST_F(PanelViewTest, ShowsTheHistoryWithCountsPerType)
 
     // A filter narrows the rows and the footer's count, never the chips' counts.
     vm->setFilter(ClipType::Link);
-    QTRY_COMPARE(rowTitles(), QStringList({ u"https://example.org/a"_s, u"https://example.org/b"_s }));
+    EXPECT_SOON_EQ(rowTitles(), QStringList({ u"https://example.org/a"_s, u"https://example.org/b"_s }));
     EXPECT_EQ(text(u"itemCount"_s), u"2 items"_s);
     vm->setQuery(u"/b"_s);
-    QTRY_COMPARE(rowTitles(), QStringList({ u"https://example.org/b"_s }));
+    EXPECT_SOON_EQ(rowTitles(), QStringList({ u"https://example.org/b"_s }));
     EXPECT_EQ(text(u"itemCount"_s), u"1 item"_s);
     EXPECT_EQ(chipTexts().at(2), u"Links 2"_s);
     EXPECT_EQ(chipTexts().at(0), u"All 6"_s);
@@ -490,16 +491,16 @@ TEST_F(PanelViewTest, EmptyStatesSayWhyTheListIsEmpty)
     add(ClipType::Text, u"alpha"_s, 10);
     vm->refresh();
     vm->setFilter(ClipType::Code);
-    QTRY_COMPARE(text(u"emptyTitle"_s), u"No Code"_s);
+    EXPECT_SOON_EQ(text(u"emptyTitle"_s), u"No Code"_s);
     EXPECT_EQ(text(u"emptyMessage"_s), u"Nothing of this type has been copied yet."_s);
 
     vm->setQuery(u"  zz"_s);
-    QTRY_COMPARE(text(u"emptyTitle"_s), u"No Results"_s);
+    EXPECT_SOON_EQ(text(u"emptyTitle"_s), u"No Results"_s);
     EXPECT_EQ(text(u"emptyMessage"_s), u"Nothing matches \u201C  zz\u201D."_s);
 
     vm->setFilter(std::nullopt);
     vm->setQuery(u"alp"_s);
-    QTRY_COMPARE(rowTitles(), QStringList({ u"alpha"_s }));
+    EXPECT_SOON_EQ(rowTitles(), QStringList({ u"alpha"_s }));
     EXPECT_FALSE(item(u"emptyState"_s)->isVisible());
 }
 
@@ -517,10 +518,10 @@ TEST_F(PanelViewTest, ClipDataIsShownAsPlainText)
     EXPECT_TRUE(shown.contains(u"<font color=red>Editor</font>"_s));
 
     vm->setQuery(u"<b>nothing</b>"_s);
-    QTRY_COMPARE(text(u"emptyTitle"_s), u"No Results"_s);
+    EXPECT_SOON_EQ(text(u"emptyTitle"_s), u"No Results"_s);
     EXPECT_EQ(text(u"emptyMessage"_s), u"Nothing matches \u201C<b>nothing</b>\u201D."_s);
     vm->setQuery(QString());
-    QTRY_COMPARE(rows().size(), 2);
+    EXPECT_SOON_EQ(rows().size(), 2);
 
     // Every text of the panel is plain, whatever it shows.
     for (QQuickItem *text : textsBelow(root)) {
@@ -548,7 +549,7 @@ TEST_F(PanelViewTest, ClicksActThroughTheViewModelAndLeaveTheTypingFocusInTheSea
     QTest::keyClick(window.get(), 'e');
     QTest::keyClick(window.get(), 'x');
     EXPECT_EQ(vm->query(), u"ex"_s);
-    QTRY_COMPARE(rowTitles(), QStringList({ u"https://example.org"_s }));
+    EXPECT_SOON_EQ(rowTitles(), QStringList({ u"https://example.org"_s }));
     QQuickItem *clear = item(u"clearSearch"_s);
     ASSERT_TRUE(clear->isVisible());
     click(clear);
@@ -563,7 +564,7 @@ TEST_F(PanelViewTest, ClicksActThroughTheViewModelAndLeaveTheTypingFocusInTheSea
     EXPECT_TRUE(searchInput()->hasActiveFocus());
     click(chip(u"chip:"_s));
     EXPECT_EQ(vm->filterName(), QString());
-    QTRY_COMPARE(rows().size(), 3);
+    EXPECT_SOON_EQ(rows().size(), 3);
 
     // A click selects; a double click on another row pastes that row's clip.
     ASSERT_EQ(rowTitles().first(), u"second"_s);
@@ -571,7 +572,7 @@ TEST_F(PanelViewTest, ClicksActThroughTheViewModelAndLeaveTheTypingFocusInTheSea
     EXPECT_EQ(vm->selectedItem()->content, u"first"_s);
     EXPECT_TRUE(searchInput()->hasActiveFocus());
     EXPECT_TRUE(log.isEmpty()) << log.join(u", "_s).toStdString();
-    QTRY_VERIFY(rowWithTitle(u"https://example.org"_s));
+    EXPECT_SOON(rowWithTitle(u"https://example.org"_s));
     QTest::mouseDClick(
         window.get(), Qt::LeftButton, {}, frame(rowWithTitle(u"https://example.org"_s)).center().toPoint());
     EXPECT_TRUE(log.contains(u"close"_s)) << log.join(u", "_s).toStdString();
@@ -639,7 +640,7 @@ TEST_F(PanelViewTest, ReportsChipAndRowFramesInPanelCoordinates)
         }
         return std::nullopt;
     };
-    QTRY_VERIFY(frameOf(u"chip:file"_s).has_value());
+    EXPECT_SOON(frameOf(u"chip:file"_s).has_value());
     for (const char *key :
         { "chip:", "chip:text", "chip:link", "chip:image", "chip:color", "chip:code", "chip:file" }) {
         SCOPED_TRACE(key);
@@ -665,11 +666,11 @@ TEST_F(PanelViewTest, ReportsChipAndRowFramesInPanelCoordinates)
 
     // Rows that leave the list leave the table.
     vm->setQuery(u"clip 1"_s);
-    QTRY_COMPARE(listSide(), 7 + 1);
+    EXPECT_SOON_EQ(listSide(), 7 + 1);
 
     // The arrow keys navigate by them: Up from the first row reaches the chip above its middle.
     vm->setQuery(QString());
-    QTRY_COMPARE(listSide(), 7 + 3);
+    EXPECT_SOON_EQ(listSide(), 7 + 3);
     vm->selectFirst();
     PanelKey up;
     up.code = PanelKey::Code::Up;
@@ -700,8 +701,8 @@ TEST_F(PanelViewTest, KeepsTheSelectedRowInView)
     EXPECT_EQ(list->property("contentY").toReal(), -6);
 
     vm->selectLast();
-    QTRY_VERIFY(rowWithTitle(u"clip 00"_s));
-    QTRY_VERIFY(viewport.contains(frame(rowWithTitle(u"clip 00"_s))));
+    EXPECT_SOON(rowWithTitle(u"clip 00"_s));
+    EXPECT_SOON(viewport.contains(frame(rowWithTitle(u"clip 00"_s))));
     const qreal scrolled = list->property("contentY").toReal();
 
     // A row already in view does not move the list.
@@ -719,7 +720,7 @@ TEST_F(PanelViewTest, KeepsTheSelectedRowInView)
     // Opening the panel again brings the selection (the first row) back into view.
     vm->panelWillShow(std::nullopt);
     settle();
-    QTRY_VERIFY(rowWithTitle(u"clip 29"_s) && viewport.contains(frame(rowWithTitle(u"clip 29"_s))));
+    EXPECT_SOON(rowWithTitle(u"clip 29"_s) && viewport.contains(frame(rowWithTitle(u"clip 29"_s))));
 }
 
 TEST_F(PanelViewTest, EntranceReplaysAtEveryOpeningUnlessMotionIsReduced)
@@ -735,7 +736,7 @@ TEST_F(PanelViewTest, EntranceReplaysAtEveryOpeningUnlessMotionIsReduced)
     EXPECT_TRUE(searchInput()->hasActiveFocus());
     // Two openings in a row still end at full size.
     vm->panelWillShow(std::nullopt);
-    QTRY_COMPARE(root->property("entered").toBool(), true);
+    EXPECT_SOON_EQ(root->property("entered").toBool(), true);
     QTest::qWait(30);
     EXPECT_GT(card()->scale(), 0.96);
     settle();
@@ -768,7 +769,7 @@ TEST_F(PanelViewTest, SelectionFillSlidesToTheNewRowUnlessMotionIsReduced)
         } else {
             // Starts at the old row, above, and springs down into place.
             EXPECT_NEAR(slideOf(u"clip 1"_s), -distance, 0.5);
-            QTRY_COMPARE(slideOf(u"clip 1"_s), 0.0);
+            EXPECT_SOON_EQ(slideOf(u"clip 1"_s), 0.0);
         }
         delete root;
         root = nullptr;
@@ -801,7 +802,7 @@ TEST_F(PanelViewTest, PictureOfTheOpenPanel)
             thumbnail = candidate;
     }
     ASSERT_NE(thumbnail, nullptr);
-    QTRY_COMPARE(thumbnail->property("phase").toInt(), 0);
+    EXPECT_SOON_EQ(thumbnail->property("phase").toInt(), 0);
     QTest::qWait(400);
 
     // Drawn in the pinned family.

@@ -11,6 +11,7 @@
 #include "QmlTheme.h"
 #include "QtPrinters.h"
 #include "QuillboxQml.h"
+#include "SoonChecks.h"
 
 #include <QDir>
 #include <QImage>
@@ -23,19 +24,6 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
-
-// Waits up to 5 s for the condition, then checks it with GoogleTest. (QtTest's QTRY macros only
-// return from the test when they fail, which GoogleTest counts as a pass.)
-#define EXPECT_SOON_EQ(actual, expected)                                                                     \
-    do {                                                                                                     \
-        QTest::qWaitFor([&] { return (actual) == (expected); }, 5000);                                       \
-        EXPECT_EQ(actual, expected);                                                                         \
-    } while (false)
-#define ASSERT_SOON(condition)                                                                               \
-    do {                                                                                                     \
-        QTest::qWaitFor([&] { return bool(condition); }, 5000);                                              \
-        ASSERT_TRUE(condition);                                                                              \
-    } while (false)
 
 class PreviewFixture : public ::testing::Test
 {
