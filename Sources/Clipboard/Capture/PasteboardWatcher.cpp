@@ -105,8 +105,12 @@ std::optional<QString> PasteboardWatcher::nextRead(const ClipboardOffer &offer)
         if (!read->failure
             && (*format == uriListFormat ? UriList::firstLocalFile(read->data).has_value()
                                          : !read->data.isEmpty()))
-            return std::nullopt;
+            break;
     }
+    // A file or picture copy's text as well, for pasting into the program's own text fields.
+    const std::optional<QString> text = offer.textFormat();
+    if (text && !offer.read(*text))
+        return text;
     return std::nullopt;
 }
 

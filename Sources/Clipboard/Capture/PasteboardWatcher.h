@@ -40,7 +40,9 @@ public:
     void markOwnChange();
 
     // The rules of a capture as the reader needs them: the next format whose data decides, given
-    // what was read so far; none once the offer holds all a capture needs. Safe on any thread.
+    // what was read so far, and then the plain text, which the program's text fields paste; none
+    // once the offer holds all that, or when the copy is concealed or the owner failed a read.
+    // Safe on any thread.
     static std::optional<QString> nextRead(const ClipboardOffer &offer);
 
     quint64 lastChangeCount() const { return m_lastChangeCount; }

@@ -95,13 +95,34 @@ void SystemClipboard::writePng(const QByteArray &png)
     ownWrite();
 }
 
+const QMimeData *SystemClipboard::ownTextData() const
+{
+    if (!m_clipboard->ownsClipboard())
+        return nullptr;
+    // Qt answers with its own data only when the X server still names the program as the owner,
+    // and otherwise with a stand-in that asks the owner and waits for it: the program's own data
+    // (written here or by a text field's copy) is always a plain QMimeData.
+    const QMimeData *mime = m_clipboard->mimeData(QClipboard::Clipboard);
+    if (!mime || mime->metaObject() != &QMimeData::staticMetaObject)
+        return nullptr;
+    // hasText() would also count a bare URI list as text.
+    return mime->hasFormat(QStringLiteral("text/plain")) ? mime : nullptr;
+}
+
+QString SystemClipboard::text() const
+{
+    if (!m_offer->ownedByProgram)
+        return m_offer->text().value_or(QString());
+    const QMimeData *mime = ownTextData();
+    return mime ? mime->text() : QString();
+}
+
 bool SystemClipboard::copyTextToPrimary()
 {
-    if (!m_clipboard->ownsClipboard() || !m_clipboard->supportsSelection())
+    if (!m_clipboard->supportsSelection())
         return false;
-    const QMimeData *mime = m_clipboard->mimeData(QClipboard::Clipboard);
-    // hasText() would also count a bare URI list as text.
-    if (!mime || !mime->hasFormat(QStringLiteral("text/plain")))
+    const QMimeData *mime = ownTextData();
+    if (!mime)
         return false;
     auto *primary = new QMimeData;
     primary->setText(mime->text());

@@ -9,6 +9,7 @@
 #include <memory>
 
 class QClipboard;
+class QMimeData;
 
 // The program's one door to the desktop clipboard (the X11 CLIPBOARD selection; the primary
 // selection is ignored). It counts the clipboard's changes, since X11 has no change count of its
@@ -46,6 +47,11 @@ public:
     // out of date and dropped.
     void receive(const std::shared_ptr<const ClipboardOffer> &offer);
 
+    // The plain text of the current change, for pasting into the program's own text fields, and
+    // never by asking another program: the text the reader read, or the program's own text while
+    // the program owns the clipboard; empty when there is none.
+    QString text() const;
+
     // A plain string: "text/plain" and the UTF-8 string targets.
     void writeText(const QString &text);
     // A file: "text/uri-list" and "x-special/gnome-copied-files" ("copy\n" + URI), so file
@@ -62,6 +68,9 @@ Q_SIGNALS:
 
 private:
     void ownWrite();
+    // The program's own clipboard data when it holds a plain text; null otherwise, and whenever
+    // another program owns the clipboard.
+    const QMimeData *ownTextData() const;
 
     QClipboard *m_clipboard;
     std::unique_ptr<ClipboardReader> m_reader;

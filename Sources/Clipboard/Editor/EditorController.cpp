@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QFutureWatcher>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QThread>
 #include <QWindow>
 #include <QtConcurrent/QtConcurrentRun>
@@ -62,13 +63,26 @@ bool EditorController::handleKey(const QKeyEvent &event)
     if (const auto *finishing = outcome.get<KeyOutcome::Finish>())
         finish(finishing->exit);
     else if (outcome.get<KeyOutcome::NotHandled>())
-        return false;
+        return event.matches(QKeySequence::Paste) && pasteIntoText();
     else if (outcome.get<KeyOutcome::Close>())
         send(Event::close());
     else if (outcome.get<KeyOutcome::KeepEditing>())
         send(Event::keepEditing());
     else if (outcome.get<KeyOutcome::ConfirmDiscard>())
         send(Event::confirmDiscard());
+    return true;
+}
+
+bool EditorController::pasteIntoText()
+{
+    // Never left to the text field, whose own paste asks the clipboard's owner and waits for it.
+    const EditorLifecycle &lifecycle = m_model.lifecycle();
+    const AnnotationSession *session = lifecycle.session();
+    if (session && session->editing() && !lifecycle.isConfirmingDiscard() && m_services.clipboardText) {
+        const QString text = m_services.clipboardText();
+        if (!text.isEmpty())
+            m_model.pasteIntoTextField(text);
+    }
     return true;
 }
 

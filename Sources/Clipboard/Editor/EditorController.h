@@ -30,7 +30,8 @@ class QKeyEvent;
 // nested, before the remaining outcomes.
 //
 // Keys and close requests come through one event filter on the editor window: the key goes to
-// the lifecycle's key map, and what it leaves unhandled goes on to the window (the text field).
+// the lifecycle's key map, and what it leaves unhandled goes on to the window (the text field),
+// but for the paste shortcuts, whose text the controller hands the text field itself.
 // The composition root makes one controller at start-up. Main thread only.
 class EditorController : public QObject
 {
@@ -76,6 +77,8 @@ private:
     void commit(const Outcome::Commit &commit);
     void startRender(int generation);
     void watchWindow();
+    // A paste shortcut: the clipboard's text into the text being typed, if any; true.
+    bool pasteIntoText();
 
     const QString m_imagesDir;
     EditorModel &m_model;

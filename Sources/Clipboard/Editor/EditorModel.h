@@ -69,6 +69,8 @@ public:
     Q_INVOKABLE void requestExit(EditorExits::EditorExit exit) { Q_EMIT exitRequested(exit); }
     Q_INVOKABLE void confirmDiscard() { Q_EMIT discardConfirmed(); }
     Q_INVOKABLE void keepEditing() { Q_EMIT keepEditingChosen(); }
+    // Has the in-place text field paste `text` over its selection.
+    void pasteIntoTextField(const QString &text) { Q_EMIT textFieldPasteRequested(text); }
 
 Q_SIGNALS:
     void willChange();
@@ -76,6 +78,7 @@ Q_SIGNALS:
     void exitRequested(EditorExits::EditorExit exit);
     void discardConfirmed();
     void keepEditingChosen();
+    void textFieldPasteRequested(const QString &text);
 
 private:
     struct Shown

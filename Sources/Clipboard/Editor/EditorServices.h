@@ -9,12 +9,16 @@ class QImage;
 
 // What the editor controller asks of the world outside the editor, one function each, so that
 // tests can record or replace any of them. The file functions default to the real ones; the
-// toast and the paste are bound by the composition root. A function left empty is skipped.
+// toast, the paste and the clipboard's text are bound by the composition root. A function left empty is
+// skipped.
 struct EditorServices
 {
     std::function<void(const QString &text)> showToast;
     // Pastes into the application in front once the editor window has gone; `snippet` is quoted.
     std::function<void(const QString &snippet)> pasteAfterClose;
+    // The clipboard's text as last read, which the text field pastes; never waits for the
+    // clipboard's owner.
+    std::function<QString()> clipboardText;
 
     std::function<bool(const QString &path)> fileExists = &defaultFileExists;
     // The whole file; none when it cannot be read.

@@ -808,7 +808,7 @@ bool HistoryViewModel::handleKey(const PanelKey &key)
 {
     Q_ASSERT(QThread::currentThread() == thread());
     if (m_cmdkOpen)
-        return handleSheetKey(key);
+        return handleSheetKey(key) || handlePasteKey(key);
 
     using Code = PanelKey::Code;
     switch (key.code) {
@@ -891,8 +891,21 @@ bool HistoryViewModel::handleKey(const PanelKey &key)
         return true;
     }
     default:
-        return false;
+        return handlePasteKey(key);
     }
+}
+
+bool HistoryViewModel::handlePasteKey(const PanelKey &key)
+{
+    if (!key.paste)
+        return false;
+    // Never left to the text field, whose own paste asks the clipboard's owner and waits for it.
+    if (key.searchCaret && m_services.clipboardText) {
+        const QString text = m_services.clipboardText();
+        if (!text.isEmpty())
+            Q_EMIT searchPasteRequested(text);
+    }
+    return true;
 }
 
 // --- The command sheet

@@ -215,6 +215,8 @@ Q_SIGNALS:
     void cmdkQueryChanged();
     void smartActionsChanged();
     void cmdkActionsChanged();
+    // The search field is to paste `text` over its selection, as its own paste would.
+    void searchPasteRequested(const QString &text);
 
 private:
     struct FoldedClip
@@ -245,6 +247,7 @@ private:
     void runCmdkAt(int position);
     void runCmdkOrdinal(int ordinal);
     bool handleSheetKey(const PanelKey &key);
+    bool handlePasteKey(const PanelKey &key);
 
     JSONHistoryStore &m_store;
     PanelServices m_services;

@@ -85,6 +85,8 @@ struct PanelKey
     // What the key types with Shift applied but Command, Option and Control ignored ("1", or "!"
     // with Shift), as the layout gives it; empty for keys that type nothing.
     QString characters;
+    // One of the platform's paste shortcuts (Ctrl+V, Shift+Insert, …), which text fields answer.
+    bool paste = false;
     // The caret of the text field holding the typing focus; none when no text field has it.
     std::optional<SearchCaret> searchCaret;
 };

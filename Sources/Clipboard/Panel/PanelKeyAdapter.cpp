@@ -3,6 +3,7 @@
 #include "KeyPositions.h"
 
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QVariant>
 
 namespace PanelKeyAdapter {
@@ -88,6 +89,10 @@ PanelKey key(
     key.shift = modifiers.testFlag(Qt::ShiftModifier);
     key.control = modifiers.testFlag(Qt::MetaModifier);
     key.characters = characters(qtKey, key.shift);
+    // As QKeyEvent::matches() tells a text field's paste.
+    const QKeySequence pressed(
+        QKeyCombination(modifiers & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier), Qt::Key(qtKey)));
+    key.paste = QKeySequence::keyBindings(QKeySequence::Paste).contains(pressed);
     key.searchCaret = caret;
     return key;
 }

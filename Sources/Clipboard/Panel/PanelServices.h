@@ -22,6 +22,9 @@ struct PanelServices
     std::function<void(const QString &text)> writeText;
     std::function<void(const QString &path)> writeFile;
     std::function<void(const QByteArray &png)> writePng;
+    // The clipboard's text as last read, which the search field pastes; never waits for the
+    // clipboard's owner.
+    std::function<QString()> clipboardText;
 
     std::function<void(const QString &text)> showToast;
     // Pastes into the application in front once the panel has closed; `snippet` is quoted.

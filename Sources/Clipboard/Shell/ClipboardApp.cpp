@@ -64,6 +64,7 @@ PanelServices desktopServices(
         if (weakClipboard)
             weakClipboard->writePng(png);
     };
+    services.clipboardText = [weakClipboard] { return weakClipboard ? weakClipboard->text() : QString(); };
     services.showToast = [weakToasts](const QString &text) {
         if (weakToasts)
             weakToasts->show(text);
@@ -212,6 +213,7 @@ void ClipboardApp::buildEditor(const QString &imagesDir)
         if (paste)
             paste->pasteAfterClose(snippet);
     };
+    services.clipboardText = [clipboard = &m_clipboard] { return clipboard->text(); };
     m_editor = std::make_unique<EditorController>(imagesDir, *m_editorModel, *m_editorWindow, services);
 
     const QPointer<ClipboardApp> self(this);

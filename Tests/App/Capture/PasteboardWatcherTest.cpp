@@ -132,7 +132,7 @@ TEST_F(PasteboardWatcherTest, IgnoresWhatWasThereAtStartAndOwnChanges)
     EXPECT_EQ(changes, 1);
 }
 
-TEST_F(PasteboardWatcherTest, ReadsOnlyWhatDecidesInTheCaptureOrder)
+TEST_F(PasteboardWatcherTest, ReadsWhatDecidesInTheCaptureOrderThenTheText)
 {
     const QString hint = QStringLiteral("x-kde-passwordManagerHint");
     const QString uris = QStringLiteral("text/uri-list");
@@ -157,11 +157,14 @@ TEST_F(PasteboardWatcherTest, ReadsOnlyWhatDecidesInTheCaptureOrder)
         { "a marker needs no reads", { utf8, QStringLiteral("org.nspasteboard.ConcealedType") }, {},
             std::nullopt },
         { "a local file ends them", { uris, png }, { { uris, localFile } }, std::nullopt },
+        { "but for its text", { uris, png, plain }, { { uris, localFile } }, plain },
         { "a remote link leads on to the picture", { uris, png },
             { { uris, { "https://a.example/\r\n", {} } } }, png },
         { "an empty PNG to the TIFF", { png, tiff, utf8 }, { { png, { {}, {} } } }, tiff },
         { "a refused one too", { png, tiff }, { { png, { {}, ReadFailure::Refused } } }, tiff },
-        { "a picture ends them", { png, utf8 }, { { png, { "\x89PNG", {} } } }, std::nullopt },
+        { "a picture leads on to its text", { png, utf8 }, { { png, { "\x89PNG", {} } } }, utf8 },
+        { "and ends them then", { png, utf8 }, { { png, { "\x89PNG", {} } }, { utf8, { "a", {} } } },
+            std::nullopt },
         { "a stalled picture ends them", { png, utf8 }, { { png, { {}, ReadFailure::Stalled } } },
             std::nullopt },
         { "UTF-8 text before plain text", { plain, utf8 }, {}, utf8 },

@@ -65,6 +65,7 @@ protected:
         EditorServices services;
         services.showToast = [this](const QString &text) { log << u"toast "_s + text; };
         services.pasteAfterClose = [this](const QString &snippet) { log << u"paste "_s + snippet; };
+        services.clipboardText = [this] { return clipboardText; };
         services.readFile = [this](const QString &path) -> std::optional<QByteArray> {
             if (unreadable)
                 return std::nullopt;
@@ -119,6 +120,7 @@ protected:
     QString addedPath;
     QList<QByteArray> written;
     bool unreadable = false;
+    QString clipboardText;
 };
 
 TEST_F(EditorControllerTest, OpeningShowsTheWindowForThePicture)
@@ -222,6 +224,36 @@ TEST_F(EditorControllerTest, KeysAndTheCloseRequestGoThroughThePrompt)
         (QStringList {
             u"activate"_s, u"prompt"_s, u"prompt gone"_s, u"hide"_s, u"reopen panel on 00000000"_s }))
         << "the prompt is gone before the window hides";
+}
+
+// The text field's own paste would wait for the clipboard's owner: the paste shortcuts never reach
+// it, and the controller hands it the clipboard's text as the program last read it.
+TEST_F(EditorControllerTest, PasteKeysHandTheReadTextToTheTextBeingTyped)
+{
+    open(false);
+    QStringList pasted;
+    QObject::connect(
+        &model, &EditorModel::textFieldPasteRequested, [&pasted](const QString &text) { pasted << text; });
+    const auto press = [this](int key, Qt::KeyboardModifiers modifiers) {
+        return controller->handleKey(QKeyEvent(QEvent::KeyPress, key, modifiers));
+    };
+    clipboardText = u"words"_s;
+    EXPECT_TRUE(press(Qt::Key_V, Qt::ControlModifier)) << "no text is typed: the key goes nowhere";
+    EXPECT_TRUE(pasted.isEmpty());
+
+    model.lifecycle().edit([](AnnotationSession &session) {
+        session.chooseTool(AnnotationTool::Text);
+        session.place(QPointF(20, 20));
+    });
+    ASSERT_TRUE(model.lifecycle().session()->editing());
+    EXPECT_TRUE(press(Qt::Key_V, Qt::ControlModifier));
+    EXPECT_TRUE(press(Qt::Key_Insert, Qt::ShiftModifier));
+    EXPECT_EQ(pasted, (QStringList { u"words"_s, u"words"_s }));
+    clipboardText.clear();
+    EXPECT_TRUE(press(Qt::Key_V, Qt::ControlModifier));
+    EXPECT_EQ(pasted.size(), 2);
+    EXPECT_FALSE(press(Qt::Key_V, Qt::NoModifier)) << "typing goes on to the field";
+    EXPECT_EQ(log, QStringList()) << "nothing else happened";
 }
 
 TEST_F(EditorControllerTest, AResultForADiscardedSessionReopensNothing)

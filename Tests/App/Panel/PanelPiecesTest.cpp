@@ -9,6 +9,7 @@
 #include <QAbstractItemModelTester>
 #include <QDir>
 #include <QImage>
+#include <QKeySequence>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QRandomGenerator>
@@ -195,6 +196,28 @@ TEST(PanelKeyAdapter, KeysByPositionAndModifiers)
     EXPECT_TRUE(altMeta.option);
     EXPECT_TRUE(altMeta.control);
     EXPECT_FALSE(altMeta.command);
+}
+
+TEST(PanelKeyAdapter, PasteShortcuts)
+{
+    const struct
+    {
+        int qtKey;
+        Qt::KeyboardModifiers modifiers;
+        bool paste;
+    } rows[] = {
+        { Qt::Key_V, Qt::ControlModifier, true },
+        { Qt::Key_Insert, Qt::ShiftModifier, true },
+        { Qt::Key_Insert, Qt::ShiftModifier | Qt::KeypadModifier, true },
+        { Qt::Key_V, Qt::NoModifier, false },
+        { Qt::Key_V, Qt::ControlModifier | Qt::AltModifier, false },
+        { Qt::Key_Insert, Qt::ControlModifier, false },
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(
+            QKeySequence(QKeyCombination(row.modifiers, Qt::Key(row.qtKey))).toString().toStdString());
+        EXPECT_EQ(PanelKeyAdapter::key(0, row.qtKey, row.modifiers).paste, row.paste);
+    }
 }
 
 TEST(PanelKeyAdapter, CaretOfTextInput)

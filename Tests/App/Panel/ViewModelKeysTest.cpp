@@ -326,6 +326,40 @@ TEST_F(Keys, ActivateChipOfTheCurrentFilterKeepsIt)
     EXPECT_EQ(vm->filter(), std::nullopt);
 }
 
+// The paste shortcuts never reach the text field, whose own paste would wait for the clipboard's
+// owner: the search field pastes the clipboard's text as the program last read it.
+TEST_F(Keys, PasteKeysPasteTheReadTextIntoTheSearchField)
+{
+    QString clipboard = QStringLiteral("pasted words");
+    PanelServices services = recordingServices();
+    services.clipboardText = [&clipboard] { return clipboard; };
+    vm = std::make_unique<HistoryViewModel>(*store, services);
+    QStringList pasted;
+    QObject::connect(vm.get(), &HistoryViewModel::searchPasteRequested,
+        [&pasted](const QString &text) { pasted.append(text); });
+    PanelKey paste = caretKey(Code::V, 1, 1, 3);
+    paste.command = true;
+    paste.paste = true;
+    PanelKey noField = paste;
+    noField.searchCaret.reset();
+
+    EXPECT_TRUE(vm->handleKey(paste));
+    EXPECT_EQ(pasted, QStringList { clipboard });
+    EXPECT_EQ(vm->query(), QString());
+    EXPECT_TRUE(vm->handleKey(noField));
+    clipboard.clear();
+    EXPECT_TRUE(vm->handleKey(paste));
+    EXPECT_EQ(pasted.size(), 1);
+
+    clipboard = QStringLiteral("again");
+    vm->selectFirst();
+    vm->openCmdk();
+    ASSERT_TRUE(vm->cmdkOpen());
+    EXPECT_TRUE(vm->handleKey(paste));
+    EXPECT_EQ(pasted, (QStringList { QStringLiteral("pasted words"), clipboard }));
+    EXPECT_TRUE(vm->cmdkOpen());
+}
+
 TEST_F(Keys, ButtonsWithoutSelectionDoNothing)
 {
     vm->setQuery(QStringLiteral("nothing at all"));

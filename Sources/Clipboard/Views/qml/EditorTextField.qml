@@ -5,7 +5,9 @@ import Quillbox
 // at picture size with the core's font, padding and line height, and scaled to the canvas, so the
 // typed text sits exactly where the finished picture draws it; the box under it is painted by the
 // canvas. Every change of its text replaces the annotation's text. Its undo history is its own
-// and starts empty; Return starts a new line, and lines never wrap.
+// and starts empty; Return starts a new line, and lines never wrap. The editor answers the paste
+// shortcuts with the clipboard's text as the program last read it, since the field's own paste
+// would wait for the clipboard's owner.
 TextEdit {
     id: field
 
@@ -38,6 +40,22 @@ TextEdit {
     }
 
     Accessible.name: qsTr("Text annotation")
+
+    // A middle click would paste the primary selection, waiting for its owner.
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.MiddleButton
+        cursorShape: Qt.IBeamCursor
+    }
+
+    Connections {
+        target: field.surface ? field.surface.model : null
+
+        function onTextFieldPasteRequested(text) {
+            field.remove(field.selectionStart, field.selectionEnd);
+            field.insert(field.cursorPosition, text);
+        }
+    }
 
     Component.onCompleted: {
         text = surface.editingText();
