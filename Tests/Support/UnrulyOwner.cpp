@@ -1,6 +1,6 @@
 // A clipboard owner that behaves as badly as real programs do, for the capture tests:
 //
-//   unruly_owner [--mode MODE] [--delay MS] [--count N] [--chunk BYTES] FORMAT=DATA...
+//   unruly_owner [--mode MODE] [--delay MS] [--count N] [--chunk BYTES] [--report] FORMAT=DATA...
 //
 // It owns the CLIPBOARD selection with the formats given (DATA is the bytes, or @PATH for a
 // file's), prints "ready" once it does, and then, by MODE:
@@ -14,7 +14,7 @@
 //   flood    takes the clipboard --count times --delay ms apart, each time with a new window,
 //            prints "flooded", then serves (the owners gone by answer nothing)
 //   input    serves, and takes the clipboard anew (a new window) for each line on standard input
-// It serves until it is stopped.
+// With --report it prints "request" for every request it receives. It serves until it is stopped.
 
 #include <xcb/xcb.h>
 
@@ -62,6 +62,7 @@ struct Options
     int delayMs = 1500;
     int count = 1000;
     size_t chunk = 256 * 1024;
+    bool report = false;
     std::vector<Format> formats;
 };
 
@@ -171,6 +172,10 @@ void answerData(const xcb_selection_request_event_t &request)
 
 void onRequest(const xcb_selection_request_event_t &request)
 {
+    if (options.report) {
+        std::printf("request\n");
+        std::fflush(stdout);
+    }
     const std::string &mode = options.mode;
     if (mode == "silent")
         return;
@@ -215,6 +220,8 @@ bool parse(int argc, char **argv)
             options.count = std::atoi(value().c_str());
         } else if (arg == "--chunk") {
             options.chunk = size_t(std::atol(value().c_str()));
+        } else if (arg == "--report") {
+            options.report = true;
         } else {
             const size_t eq = arg.find('=');
             if (eq == std::string::npos)
@@ -239,7 +246,9 @@ int main(int argc, char **argv)
         return 1;
     root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     if (!parse(argc, argv)) {
-        std::fprintf(stderr, "usage: unruly_owner [--mode MODE] [--delay MS] [--count N] FORMAT=DATA...\n");
+        std::fprintf(stderr,
+            "usage: unruly_owner [--mode MODE] [--delay MS] [--count N] [--chunk BYTES] [--report] "
+            "FORMAT=DATA...\n");
         return 2;
     }
     clipboardAtom = intern("CLIPBOARD");

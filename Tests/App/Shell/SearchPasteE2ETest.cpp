@@ -1,0 +1,58 @@
+// The real program's search field pastes what the clipboard holds without ever asking the
+// clipboard's owner, so an owner that never answers cannot freeze the panel.
+
+#include "OwnerProcess.h"
+#include "QtPrinters.h"
+#include "QuillboxE2E.h"
+#include "XSession.h"
+
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace E2E;
+using SearchPasteE2ETest = QuillboxE2ETest;
+
+TEST_F(SearchPasteE2ETest, PastesTheReadTextAndNeverAsksTheOwner)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    // The search field's text, by its own copy.
+    const auto searchText = [this] {
+        key(QStringLiteral("ctrl+a"));
+        key(QStringLiteral("ctrl+c"));
+        return clipboardText();
+    };
+
+    // An owner that answers nothing, not even its formats; the reader gives it up.
+    QProcess *owner = startOwner({ "--mode", "silent", "--report", "UTF8_STRING=never answered" });
+    ASSERT_TRUE(owner);
+    ASSERT_TRUE(waitForLog("marked concealed: the owner did not answer")) << m_log.toStdString();
+    const QByteArray readerRequests = owner->readAll();
+
+    key(QStringLiteral("shift+super+v"));
+    ASSERT_TRUE(processUntil([] { return visiblePanel() != 0; }, 3000)) << m_log.toStdString();
+    key(QStringLiteral("ctrl+v"));
+    key(QStringLiteral("shift+Insert"));
+    xdotool({ QStringLiteral("type"), QStringLiteral("typed") });
+    EXPECT_EQ(searchText(), QStringLiteral("typed")) << "nothing pasted, and the panel went on";
+    owner->waitForReadyRead(500);
+    EXPECT_EQ(QString::fromLatin1(owner->readAll()), QString())
+        << "asked the owner after the reader's " << readerRequests.count("request") << " requests";
+    session().stop(owner);
+
+    // Another program's text replaces the selection, then the program's own copy pastes too.
+    copy(QStringLiteral("words from elsewhere"));
+    ASSERT_TRUE(waitForLog("quillbox.capture: captured")) << m_log.toStdString();
+    key(QStringLiteral("ctrl+a"));
+    key(QStringLiteral("ctrl+v"));
+    const int ownWrites = int(m_log.count("the program's own write"));
+    EXPECT_EQ(searchText(), QStringLiteral("words from elsewhere"));
+    ASSERT_TRUE(waitForLog("the program's own write", ownWrites + 1)) << m_log.toStdString();
+    key(QStringLiteral("Right"));
+    key(QStringLiteral("shift+Insert"));
+    EXPECT_EQ(searchText(), QStringLiteral("words from elsewherewords from elsewhere"));
+    EXPECT_NE(visiblePanel(), 0U);
+}
+
+} // namespace
