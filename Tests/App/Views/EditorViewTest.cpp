@@ -1,7 +1,8 @@
 // The editor's views on the offscreen platform with the software renderer: the in-place text
 // field laid out exactly as the core draws the text, the canvas's mouse samples and its refusal
-// to start strokes while a finish is in flight, the toolbar following the model, and a picture
-// of the editor with every kind of annotation for the eye.
+// to start strokes while a finish is in flight, the toolbar following the model and its dark
+// tooltips, a paste into the text field, and a picture of the editor with every kind of
+// annotation for the eye.
 #include "AnnotationCanvas.h"
 #include "EditorModel.h"
 #include "EditorTestSupport.h"
@@ -193,6 +194,44 @@ TEST_F(EditorViewTest, TypingReplacesTheTextAndUndoTakesBackTypingOnly)
     EXPECT_NE(model.lifecycle().session()->annotations().at(0).text, u"Hi\nyo"_s);
     EXPECT_TRUE(model.lifecycle().session()->annotations().at(0).text.startsWith(u"Hi"_s));
     EXPECT_FALSE(model.lifecycle().session()->canUndo()) << "the session records the edit when it ends";
+}
+
+TEST_F(EditorViewTest, APasteReplacesTheSelectionOfTheText)
+{
+    AnnotationSession session = sessionOver(gradientPicture(800, 500));
+    session.chooseTool(AnnotationTool::Text);
+    session.place(QPointF(100, 100));
+    session.setText(u"Hello world"_s);
+    open(session);
+    ASSERT_TRUE(show());
+    QQuickItem *field = item(u"textField"_s);
+    ASSERT_NE(field, nullptr);
+    QTRY_VERIFY(field->hasActiveFocus());
+    QMetaObject::invokeMethod(field, "select", Q_ARG(int, 6), Q_ARG(int, 11));
+    model.pasteIntoTextField(u"there, and\nagain"_s);
+    EXPECT_EQ(model.lifecycle().session()->annotations().at(0).text, u"Hello there, and\nagain"_s);
+    EXPECT_EQ(field->property("cursorPosition").toInt(), 22);
+    EXPECT_EQ(field->property("selectedText").toString(), QString());
+}
+
+TEST_F(EditorViewTest, TooltipsAreDark)
+{
+    open(sessionOver(gradientPicture(800, 500)));
+    ASSERT_TRUE(show());
+    QQuickItem *button = item(u"save"_s);
+    ASSERT_NE(button, nullptr);
+    QObject *tip = button->findChild<QObject *>(u"tip"_s);
+    ASSERT_NE(tip, nullptr);
+    QTest::mouseMove(
+        &window, button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+    QTRY_VERIFY(tip->property("opened").toBool());
+    auto *background = tip->property("background").value<QQuickItem *>();
+    ASSERT_NE(background, nullptr);
+    const QImage shot = window.grabWindow();
+    const QPointF inside = background->mapToScene(QPointF(4, background->height() / 2));
+    const QColor fill = shot.pixelColor((inside * shot.devicePixelRatio()).toPoint());
+    EXPECT_LT(fill.lightnessF(), 0.3) << fill.name().toStdString();
+    EXPECT_EQ(tip->property("text").toString(), u"Save (Ctrl S)"_s);
 }
 
 TEST_F(EditorViewTest, DragsDrawUnlessAFinishIsInFlight)
