@@ -206,7 +206,7 @@ TEST_F(EditorViewTest, APasteReplacesTheSelectionOfTheText)
     ASSERT_TRUE(show());
     QQuickItem *field = item(u"textField"_s);
     ASSERT_NE(field, nullptr);
-    QTRY_VERIFY(field->hasActiveFocus());
+    ASSERT_SOON(field->hasActiveFocus());
     QMetaObject::invokeMethod(field, "select", Q_ARG(int, 6), Q_ARG(int, 11));
     model.pasteIntoTextField(u"there, and\nagain"_s);
     EXPECT_EQ(model.lifecycle().session()->annotations().at(0).text, u"Hello there, and\nagain"_s);
@@ -224,7 +224,7 @@ TEST_F(EditorViewTest, TooltipsAreDark)
     ASSERT_NE(tip, nullptr);
     QTest::mouseMove(
         &window, button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
-    QTRY_VERIFY(tip->property("opened").toBool());
+    ASSERT_SOON(tip->property("opened").toBool());
     auto *background = tip->property("background").value<QQuickItem *>();
     ASSERT_NE(background, nullptr);
     const QImage shot = window.grabWindow();
