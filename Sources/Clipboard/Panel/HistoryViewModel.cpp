@@ -903,7 +903,7 @@ bool HistoryViewModel::handlePasteKey(const PanelKey &key)
     if (key.searchCaret && m_services.clipboardText) {
         const QString text = m_services.clipboardText();
         if (!text.isEmpty())
-            Q_EMIT searchPasteRequested(text);
+            Q_EMIT fieldPasteRequested(text);
     }
     return true;
 }

@@ -215,8 +215,9 @@ Q_SIGNALS:
     void cmdkQueryChanged();
     void smartActionsChanged();
     void cmdkActionsChanged();
-    // The search field is to paste `text` over its selection, as its own paste would.
-    void searchPasteRequested(const QString &text);
+    // The text field holding the typing focus (the search field, or the sheet's filter) is to
+    // paste `text` over its selection, as its own paste would.
+    void fieldPasteRequested(const QString &text);
 
 private:
     struct FoldedClip

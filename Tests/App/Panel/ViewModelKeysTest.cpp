@@ -327,15 +327,15 @@ TEST_F(Keys, ActivateChipOfTheCurrentFilterKeepsIt)
 }
 
 // The paste shortcuts never reach the text field, whose own paste would wait for the clipboard's
-// owner: the search field pastes the clipboard's text as the program last read it.
-TEST_F(Keys, PasteKeysPasteTheReadTextIntoTheSearchField)
+// owner: the focused field pastes the clipboard's text as the program last read it.
+TEST_F(Keys, PasteKeysPasteTheReadTextIntoTheFocusedField)
 {
     QString clipboard = QStringLiteral("pasted words");
     PanelServices services = recordingServices();
     services.clipboardText = [&clipboard] { return clipboard; };
     vm = std::make_unique<HistoryViewModel>(*store, services);
     QStringList pasted;
-    QObject::connect(vm.get(), &HistoryViewModel::searchPasteRequested,
+    QObject::connect(vm.get(), &HistoryViewModel::fieldPasteRequested,
         [&pasted](const QString &text) { pasted.append(text); });
     PanelKey paste = caretKey(Code::V, 1, 1, 3);
     paste.command = true;

@@ -1,5 +1,6 @@
-// The real program's search field pastes what the clipboard holds without ever asking the
-// clipboard's owner, so an owner that never answers cannot freeze the panel.
+// The real program's search field and command-sheet filter paste what the clipboard holds
+// without ever asking the clipboard's owner, so an owner that never answers cannot freeze the
+// panel.
 
 #include "OwnerProcess.h"
 #include "QtPrinters.h"
@@ -51,7 +52,20 @@ TEST_F(SearchPasteE2ETest, PastesTheReadTextAndNeverAsksTheOwner)
     ASSERT_TRUE(waitForLog("the program's own write", ownWrites + 1)) << m_log.toStdString();
     key(QStringLiteral("Right"));
     key(QStringLiteral("shift+Insert"));
-    EXPECT_EQ(searchText(), QStringLiteral("words from elsewherewords from elsewhere"));
+    const QString twice = QStringLiteral("words from elsewherewords from elsewhere");
+    EXPECT_EQ(searchText(), twice);
+
+    // The command sheet's filter holds the typing focus while the sheet is open.
+    key(QStringLiteral("Escape"));
+    key(QStringLiteral("ctrl+k"));
+    key(QStringLiteral("ctrl+v"));
+    xdotool({ QStringLiteral("type"), QStringLiteral("!") });
+    EXPECT_EQ(searchText(), twice + QStringLiteral("!"));
+    // Escape clears the filter, then closes the sheet: the search field kept nothing of it.
+    key(QStringLiteral("Escape"));
+    key(QStringLiteral("Escape"));
+    xdotool({ QStringLiteral("type"), QStringLiteral("?") });
+    EXPECT_EQ(searchText(), QStringLiteral("?"));
     EXPECT_NE(visiblePanel(), 0U);
 }
 

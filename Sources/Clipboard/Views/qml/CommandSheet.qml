@@ -204,23 +204,12 @@ Item {
                     Layout.alignment: Qt.AlignVCenter
                 }
 
-                TextField {
+                PanelTextField {
                     id: filter
 
                     objectName: "sheetFilter"
-                    padding: 0
-                    topInset: 0
-                    bottomInset: 0
-                    leftInset: 0
-                    rightInset: 0
-                    background: null
+                    viewModel: sheet.viewModel
                     placeholderText: qsTr("Filter actions…")
-                    placeholderTextColor: Theme.text3
-                    font: Theme.body
-                    color: Theme.text1
-                    selectionColor: Theme.brand
-                    selectedTextColor: "white"
-                    selectByMouse: true
                     text: sheet.viewModel.cmdkQuery
                     onTextEdited: sheet.viewModel.cmdkQuery = text
                     Accessible.name: qsTr("Filter actions")

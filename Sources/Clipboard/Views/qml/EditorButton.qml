@@ -5,7 +5,7 @@ import Quillbox
 // A control of the editor's toolbar and prompt: a symbol, a text or a swatch on a rounded
 // rectangle, highlighted while `selected`, brand-filled when `prominent`, faint while disabled.
 // It takes no keyboard focus, so keys keep going to the editor; a click counts when released
-// on it. `tip` is its tooltip, in the editor's dark colours.
+// on it. `tip` is its tooltip.
 Item {
     id: button
 
@@ -84,27 +84,10 @@ Item {
         onTapped: button.clicked()
     }
 
-    // Dark like the rest of the editor, whatever the desktop's theme.
-    ToolTip {
-        id: tipPopup
-
+    DarkToolTip {
         objectName: "tip"
         visible: hover.hovered && button.tip !== ""
         text: button.tip
         delay: 600
-
-        contentItem: Text {
-            text: tipPopup.text
-            textFormat: Text.PlainText
-            font: Theme.caption
-            color: Theme.text1
-        }
-
-        background: Rectangle {
-            color: Theme.backdropRaised
-            radius: 6
-            border.color: Theme.hair
-            border.width: 1
-        }
     }
 }

@@ -197,10 +197,13 @@ Item {
 
         Accessible.role: Accessible.Button
         Accessible.name: spokenName
-        ToolTip.text: help
-        ToolTip.visible: help !== "" && hovering
-        ToolTip.delay: 500
         onClicked: viewModel.activate(focusKey)
+
+        DarkToolTip {
+            text: button.help
+            visible: button.help !== "" && button.hovering
+            delay: 500
+        }
 
         FocusRing {
             active: button.viewModel.focusKey === button.focusKey

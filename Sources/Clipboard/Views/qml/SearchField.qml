@@ -5,9 +5,7 @@ import Quillbox
 
 // The panel's search field: a magnifying glass, the text field that edits the view model's
 // query and keeps the typing focus, and a clear button while there is a query. It handles no
-// keys of its own: the panel's key handler sees every key first, and answers the paste shortcuts
-// with the clipboard's text as the program last read it, since the field's own paste would wait
-// for the clipboard's owner.
+// keys of its own: the panel's key handler sees every key first.
 Rectangle {
     id: field
 
@@ -33,45 +31,17 @@ Rectangle {
             Layout.alignment: Qt.AlignVCenter
         }
 
-        TextField {
+        PanelTextField {
             id: input
 
             objectName: "searchInput"
+            viewModel: field.viewModel
             focus: true
-            padding: 0
-            topInset: 0
-            bottomInset: 0
-            leftInset: 0
-            rightInset: 0
-            background: null
             placeholderText: qsTr("Search clipboard…")
-            placeholderTextColor: Theme.text3
-            font: Theme.body
-            color: Theme.text1
-            selectionColor: Theme.brand
-            selectedTextColor: "white"
-            selectByMouse: true
             text: field.viewModel.query
             onTextEdited: field.viewModel.query = text
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignVCenter
-
-            // A middle click would paste the primary selection, waiting for its owner.
-            MouseArea {
-                anchors.fill: parent
-                acceptedButtons: Qt.MiddleButton
-                cursorShape: Qt.IBeamCursor
-            }
-
-            Connections {
-                target: field.viewModel
-
-                function onSearchPasteRequested(text) {
-                    input.remove(input.selectionStart, input.selectionEnd);
-                    input.insert(input.cursorPosition, text);
-                    field.viewModel.query = input.text;
-                }
-            }
         }
 
         Symbol {

@@ -42,9 +42,12 @@ ColumnLayout {
             implicitHeight: cap.implicitHeight
             Accessible.role: Accessible.Button
             Accessible.name: qsTr("Open command sheet")
-            ToolTip.text: qsTr("Open action menu")
-            ToolTip.visible: capHover.hovered
-            ToolTip.delay: 500
+
+            DarkToolTip {
+                text: qsTr("Open action menu")
+                visible: capHover.hovered
+                delay: 500
+            }
 
             Kbd {
                 id: cap
