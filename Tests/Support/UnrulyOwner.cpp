@@ -1,6 +1,7 @@
 // A clipboard owner that behaves as badly as real programs do, for the capture tests:
 //
-//   unruly_owner [--mode MODE] [--delay MS] [--count N] [--chunk BYTES] [--report] FORMAT=DATA...
+//   unruly_owner [--mode MODE] [--delay MS] [--count N] [--chunk BYTES] [--report] [--primary]
+//                FORMAT=DATA...
 //
 // It owns the CLIPBOARD selection with the formats given (DATA is the bytes, or @PATH for a
 // file's), prints "ready" once it does, and then, by MODE:
@@ -14,7 +15,8 @@
 //   flood    takes the clipboard --count times --delay ms apart, each time with a new window,
 //            prints "flooded", then serves (the owners gone by answer nothing)
 //   input    serves, and takes the clipboard anew (a new window) for each line on standard input
-// With --report it prints "request" for every request it receives. It serves until it is stopped.
+// With --report it prints "request" for every request it receives; with --primary it owns the
+// PRIMARY selection instead. It serves until it is stopped.
 
 #include <xcb/xcb.h>
 
@@ -63,6 +65,7 @@ struct Options
     int count = 1000;
     size_t chunk = 256 * 1024;
     bool report = false;
+    bool primary = false;
     std::vector<Format> formats;
 };
 
@@ -222,6 +225,8 @@ bool parse(int argc, char **argv)
             options.chunk = size_t(std::atol(value().c_str()));
         } else if (arg == "--report") {
             options.report = true;
+        } else if (arg == "--primary") {
+            options.primary = true;
         } else {
             const size_t eq = arg.find('=');
             if (eq == std::string::npos)
@@ -248,10 +253,10 @@ int main(int argc, char **argv)
     if (!parse(argc, argv)) {
         std::fprintf(stderr,
             "usage: unruly_owner [--mode MODE] [--delay MS] [--count N] [--chunk BYTES] [--report] "
-            "FORMAT=DATA...\n");
+            "[--primary] FORMAT=DATA...\n");
         return 2;
     }
-    clipboardAtom = intern("CLIPBOARD");
+    clipboardAtom = options.primary ? xcb_atom_t(XCB_ATOM_PRIMARY) : intern("CLIPBOARD");
     targetsAtom = intern("TARGETS");
     incrAtom = intern("INCR");
     atomAtom = intern("ATOM");

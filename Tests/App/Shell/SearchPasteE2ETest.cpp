@@ -3,6 +3,7 @@
 // panel.
 
 #include "OwnerProcess.h"
+#include "PasteXTestSupport.h"
 #include "QtPrinters.h"
 #include "QuillboxE2E.h"
 #include "XSession.h"
@@ -67,6 +68,33 @@ TEST_F(SearchPasteE2ETest, PastesTheReadTextAndNeverAsksTheOwner)
     xdotool({ QStringLiteral("type"), QStringLiteral("?") });
     EXPECT_EQ(searchText(), QStringLiteral("?"));
     EXPECT_NE(visiblePanel(), 0U);
+}
+
+// A middle click pastes the primary selection, which the reader never reads: it pastes nothing.
+TEST_F(SearchPasteE2ETest, AMiddleClickInTheSearchFieldNeverAsksTheOwner)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    QProcess *owner
+        = startOwner({ "--primary", "--mode", "silent", "--report", "UTF8_STRING=never answered" });
+    ASSERT_TRUE(owner);
+    key(QStringLiteral("shift+super+v"));
+    quint32 panel = 0;
+    ASSERT_TRUE(processUntil([&] { return (panel = visiblePanel()) != 0; }, 3000)) << m_log.toStdString();
+    // In the search field, right of the magnifying glass.
+    const QPoint inField = XProbe::rootGeometry(panel).topLeft() + QPoint(200, 29);
+    xdotool({ QStringLiteral("mousemove"), QString::number(inField.x()), QString::number(inField.y()) });
+    // The pointer rests on the field first and the button is held a moment, as by hand.
+    processUntil([] { return false; }, 200);
+    xdotool({ QStringLiteral("mousedown"), QStringLiteral("2") });
+    processUntil([] { return false; }, 100);
+    xdotool({ QStringLiteral("mouseup"), QStringLiteral("2") });
+    xdotool({ QStringLiteral("type"), QStringLiteral("typed") });
+    key(QStringLiteral("ctrl+a"));
+    key(QStringLiteral("ctrl+c"));
+    EXPECT_EQ(clipboardText(), QStringLiteral("typed"));
+    owner->waitForReadyRead(500);
+    EXPECT_EQ(QString::fromLatin1(owner->readAll()), QString());
+    session().stop(owner);
 }
 
 } // namespace
