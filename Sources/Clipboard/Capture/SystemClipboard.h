@@ -13,7 +13,8 @@ class QMimeData;
 
 // The program's one door to the desktop clipboard (the X11 CLIPBOARD selection; the primary
 // selection is ignored). It counts the clipboard's changes, since X11 has no change count of its
-// own, keeps the offer of the current change, and makes the program's writes.
+// own, keeps the offer of the current change, gives its text to the program's text fields, and
+// makes the program's writes.
 //
 // Other programs' changes are read by a ClipboardReader on a thread of its own; each arrives here
 // complete, so nothing on the GUI thread ever waits for another program. Writes go through

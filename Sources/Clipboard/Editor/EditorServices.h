@@ -9,8 +9,8 @@ class QImage;
 
 // What the editor controller asks of the world outside the editor, one function each, so that
 // tests can record or replace any of them. The file functions default to the real ones; the
-// toast, the paste and the clipboard's text are bound by the composition root. A function left empty is
-// skipped.
+// toast, the paste and the clipboard's text are bound by the composition root. A function left
+// empty is skipped.
 struct EditorServices
 {
     std::function<void(const QString &text)> showToast;

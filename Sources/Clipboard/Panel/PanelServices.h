@@ -22,8 +22,8 @@ struct PanelServices
     std::function<void(const QString &text)> writeText;
     std::function<void(const QString &path)> writeFile;
     std::function<void(const QByteArray &png)> writePng;
-    // The clipboard's text as last read, which the search field pastes; never waits for the
-    // clipboard's owner.
+    // The clipboard's text as last read, which the panel's text fields paste; never waits for
+    // the clipboard's owner.
     std::function<QString()> clipboardText;
 
     std::function<void(const QString &text)> showToast;
