@@ -75,7 +75,8 @@ struct Panel
         root->setSize(QSizeF(620, 540));
         vm->panelWillShow(std::nullopt);
         window->show();
-        QTest::qWaitForWindowExposed(window.get());
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            qFatal("the window was never shown");
         // The picture's thumbnail in the cache, as after its first showing.
         select(picture);
         QTest::qWait(1000);

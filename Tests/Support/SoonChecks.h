@@ -8,16 +8,16 @@
 // pass.)
 #define EXPECT_SOON_EQ(actual, expected)                                                                     \
     do {                                                                                                     \
-        QTest::qWaitFor([&] { return (actual) == (expected); }, 5000);                                       \
+        (void)QTest::qWaitFor([&] { return (actual) == (expected); }, 5000);                                 \
         EXPECT_EQ(actual, expected);                                                                         \
     } while (false)
 #define EXPECT_SOON(condition)                                                                               \
     do {                                                                                                     \
-        QTest::qWaitFor([&] { return bool(condition); }, 5000);                                              \
+        (void)QTest::qWaitFor([&] { return bool(condition); }, 5000);                                        \
         EXPECT_TRUE(condition);                                                                              \
     } while (false)
 #define ASSERT_SOON(condition)                                                                               \
     do {                                                                                                     \
-        QTest::qWaitFor([&] { return bool(condition); }, 5000);                                              \
+        (void)QTest::qWaitFor([&] { return bool(condition); }, 5000);                                        \
         ASSERT_TRUE(condition);                                                                              \
     } while (false)
