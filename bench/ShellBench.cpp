@@ -208,7 +208,7 @@ bool panelViewable()
     return false;
 }
 
-// A line of /proc/PID/smaps_rollup ("Pss:", "Rss:") in megabytes.
+// A line of /proc/PID/smaps_rollup ("Pss:", "Rss:", "Pss_Anon:") in megabytes.
 double rollup(qint64 pid, const QByteArray &key)
 {
     QFile file(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
@@ -238,6 +238,9 @@ void BM_IdleMemoryAfterOneOpening(benchmark::State &state)
         QThread::msleep(3000);
         state.counters["pss_MB"] = rollup(quillbox->processId(), "Pss:");
         state.counters["rss_MB"] = rollup(quillbox->processId(), "Rss:");
+        // The program's own pages, without the shared libraries' pages that PSS divides among
+        // whatever other processes map them: steady from run to run on a busy machine.
+        state.counters["anon_MB"] = rollup(quillbox->processId(), "Pss_Anon:");
         stack->stop(quillbox);
     }
 }

@@ -1,9 +1,11 @@
 #include "TextRecognizer.h"
 
+#include "TextEngine.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
 #include <QPainter>
-#include <memory>
-#include <tesseract/baseapi.h>
-#include <tesseract/resultiterator.h>
 
 namespace {
 
@@ -21,34 +23,42 @@ QImage greyOverWhite(const QImage &picture)
     return flat.convertToFormat(QImage::Format_Grayscale8);
 }
 
+// The installed module beside the installed program, else the one of this build.
+QString modulePath()
+{
+    const QDir programFolder = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+    const QString installed
+        = QDir::cleanPath(programFolder.filePath(QStringLiteral(QUILLBOX_OCR_MODULE_INSTALLED)));
+    return QFileInfo::exists(installed) ? installed : QStringLiteral(QUILLBOX_OCR_MODULE_BUILT);
+}
+
+// Loaded on the first call, from whichever thread makes it, and kept for the process's life.
+TextEngine::LinesFunction engine()
+{
+    static const TextEngine::LinesFunction lines = [] {
+        QLibrary module(modulePath());
+        module.setLoadHints(QLibrary::PreventUnloadHint);
+        const auto function
+            = reinterpret_cast<TextEngine::LinesFunction>(module.resolve(TextEngine::entryPoint));
+        if (!function)
+            qWarning().noquote() << "Text recognition is unavailable:" << module.errorString();
+        return function;
+    }();
+    return lines;
+}
+
 }
 
 QStringList TextRecognizer::lines(const QImage &picture)
 {
     if (picture.isNull())
         return {};
+    const TextEngine::LinesFunction recognize = engine();
+    if (!recognize)
+        return {};
     const QImage grey = greyOverWhite(picture);
-    tesseract::TessBaseAPI engine;
-    // The data path comes from the installed package (Debian's tesseract-ocr-eng).
-    if (engine.Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY) != 0)
-        return {};
-    engine.SetPageSegMode(tesseract::PSM_AUTO);
-    engine.SetImage(grey.constBits(), grey.width(), grey.height(), 1, int(grey.bytesPerLine()));
-    // Screen pictures carry no resolution; without one the engine guesses and warns on stderr.
-    engine.SetSourceResolution(96);
-    if (engine.Recognize(nullptr) != 0)
-        return {};
     QStringList result;
-    const std::unique_ptr<tesseract::ResultIterator> line(engine.GetIterator());
-    if (!line)
-        return result;
-    do {
-        const std::unique_ptr<char[]> text(line->GetUTF8Text(tesseract::RIL_TEXTLINE));
-        if (!text)
-            continue;
-        const QString trimmed = QString::fromUtf8(text.get()).trimmed();
-        if (!trimmed.isEmpty())
-            result.append(trimmed);
-    } while (line->Next(tesseract::RIL_TEXTLINE));
+    if (!recognize(grey.constBits(), grey.width(), grey.height(), int(grey.bytesPerLine()), &result))
+        return {};
     return result;
 }
