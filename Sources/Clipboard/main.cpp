@@ -1,4 +1,5 @@
 #include "ClipboardApp.h"
+#include "HeapPolicy.h"
 #include "SingleInstance.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 
 int main(int argc, char *argv[])
 {
+    HeapPolicy::returnLargeBlocks();
     QCoreApplication::setOrganizationName(QStringLiteral("Quillbox"));
     QCoreApplication::setApplicationName(QStringLiteral("Quillbox"));
     // Software rendering: less than half the memory of Mesa's OpenGL, and the panel draws no 3D.
