@@ -51,6 +51,11 @@ QImage cached(const QString &key)
     return image ? *image : QImage();
 }
 
+void forget(const QString &key)
+{
+    cache().remove(key);
+}
+
 void load(const QString &path, double maxPixel, QObject *context, std::function<void(const QImage &)> done)
 {
     const QString cacheKey = key(path, maxPixel);

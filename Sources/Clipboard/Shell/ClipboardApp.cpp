@@ -20,6 +20,7 @@
 #include "SmartActionRunner.h"
 #include "StatusItemController.h"
 #include "SystemClipboard.h"
+#include "Thumbs.h"
 #include "ToastPresenter.h"
 
 #include <QCoreApplication>
@@ -245,6 +246,11 @@ void ClipboardApp::annotate(const ClipItem &clip, const QImage &picture)
     Q_ASSERT(QThread::currentThread() == qApp->thread());
     QScreen *screen = m_panel->screen();
     m_panel->hide();
+    // The hidden panel's preview of the picture (up to 1600 pixels, 10 MB) is not needed while the
+    // editor shows it: without a selection the preview lets go of its copy, and the cache drops its
+    // own. The panel selects again whenever it opens.
+    m_viewModel->setSelectedID(std::nullopt);
+    Thumbs::forget(Thumbs::key(clip.content, Thumbs::previewPixels));
     m_editor->setScreen(screen);
     AnnotationSession session(picture, EditorStyle::color(), EditorStyle::size());
     m_editor->send(EditorLifecycle::Event::open(clip, session));

@@ -183,6 +183,7 @@ Item {
                 anchors.fill: parent
                 visible: phase === ThumbImage.Loaded
                 path: body.item.content
+                // Thumbs::previewPixels: opening the editor drops this size from the cache
                 maxPixel: 1600
                 fillMode: ThumbImage.Fit
                 radius: 8
