@@ -20,6 +20,7 @@
 #include "EditorModel.h"
 #include "EditorWindow.h"
 #include "FloatingPanel.h"
+#include "HeapPolicy.h"
 #include "HistoryViewModel.h"
 #include "XStack.h"
 
@@ -318,6 +319,7 @@ int childMain(int argc, char **argv, const QByteArray &mode)
     QCoreApplication::setApplicationName(QStringLiteral("Quillbox"));
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     // As the program's main() does.
+    HeapPolicy::returnLargeBlocks();
     qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     QApplication app(argc, argv);

@@ -15,6 +15,7 @@
 #include "ClipItem.h"
 #include "ClipboardApp.h"
 #include "FloatingPanel.h"
+#include "HeapPolicy.h"
 #include "StatusItemController.h"
 #include "XStack.h"
 
@@ -278,6 +279,7 @@ bool processUntil(const std::function<bool()> &condition, int timeoutMs)
 
 int childMain(int argc, char **argv, int openings)
 {
+    HeapPolicy::returnLargeBlocks();
     QCoreApplication::setOrganizationName(QStringLiteral("Quillbox"));
     QCoreApplication::setApplicationName(QStringLiteral("Quillbox"));
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
