@@ -76,6 +76,21 @@ QRect rootGeometry(quint32 window)
     return QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
 }
 
+quint32 windowAt(const QPoint &rootPosition)
+{
+    const xcb_window_t root = rootWindow();
+    xcb_window_t window = root;
+    while (true) {
+        Reply<xcb_translate_coordinates_reply_t> reply(xcb_translate_coordinates_reply(connection(),
+            xcb_translate_coordinates(
+                connection(), root, window, int16_t(rootPosition.x()), int16_t(rootPosition.y())),
+            nullptr));
+        if (!reply || reply->child == XCB_WINDOW_NONE)
+            return window == root ? 0 : window;
+        window = reply->child;
+    }
+}
+
 bool anyModifierHeld()
 {
     Reply<xcb_get_modifier_mapping_reply_t> mapping(

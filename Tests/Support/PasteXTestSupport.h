@@ -16,6 +16,8 @@ quint32 inputFocus();
 bool isViewable(quint32 window);
 bool isOverrideRedirect(quint32 window);
 QRect rootGeometry(quint32 window);
+// The innermost viewable window at a point of the root window, the one a click there goes to.
+quint32 windowAt(const QPoint &rootPosition);
 // Any key bound to a modifier still down.
 bool anyModifierHeld();
 // Key or button events through XTEST, as a real keyboard or mouse would send them.

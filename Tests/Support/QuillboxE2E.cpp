@@ -112,7 +112,7 @@ quint32 trayIcon()
         for (const quint32 child : children(window)) {
             const QByteArray className = wmClassName(child);
             if (inTray && className == "Quillbox" && XProbe::isViewable(child))
-                return child;
+                return XProbe::windowAt(XProbe::rootGeometry(child).center()) == child ? child : 0;
             if (const quint32 found = search(child, inTray || className.toLower() == "trayer"))
                 return found;
         }

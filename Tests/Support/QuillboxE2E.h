@@ -26,7 +26,8 @@ QList<quint32> quillboxPopups();
 quint32 visiblePanel();
 // A menu: neither the panel nor the toast.
 quint32 openMenu();
-// The program's window embedded in the tray (a descendant of a window of trayer's).
+// The program's window embedded in the tray (a descendant of a window of trayer's), once a click
+// in its middle goes to it: while the tray embeds and lays out the icon, the icon moves.
 quint32 trayIcon();
 // The owner of the system tray selection of screen 0.
 quint32 trayManager();

@@ -37,12 +37,12 @@ TEST_F(ShellE2ETest, HotKeySearchPasteAndClearHistoryFromTheTray)
     // The tray icon is embedded in trayer, and the panel opens under it.
     quint32 icon = 0;
     ASSERT_TRUE(processUntil([&] { return (icon = trayIcon()) != 0; }, 5000));
-    const QRect iconGeometry = XProbe::rootGeometry(icon);
 
     // The hot key from the application in front, as a real keyboard types it.
     key(QStringLiteral("shift+super+v"));
     quint32 panel = 0;
     ASSERT_TRUE(processUntil([&] { return (panel = visiblePanel()) != 0; }, 3000)) << m_log.toStdString();
+    const QRect iconGeometry = XProbe::rootGeometry(icon);
     const QRect frame = XProbe::rootGeometry(panel);
     EXPECT_EQ(frame.width(), 620);
     EXPECT_EQ(frame.height(), 540);

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -21,6 +22,20 @@ QStringList clickAt(QPoint at, const char *button)
         QStringLiteral("click"), QString::fromLatin1(button) };
 }
 
+// Whether the tray has finished placing the icon where the status item says it is: a click in the
+// middle of that place goes to the icon's window, which the server has at that very place. While
+// the tray embeds and lays out the icon, the icon moves, and Qt reports a place it has already
+// left until it has seen the embedding finish.
+bool placedAsReported(const StatusItemController &status)
+{
+    const QRect reported = status.iconGeometry();
+    const quint32 window = XProbe::windowAt(reported.center());
+    const QWidgetList widgets = QApplication::topLevelWidgets();
+    const bool ours = std::any_of(widgets.begin(), widgets.end(),
+        [&](const QWidget *widget) { return window && widget->internalWinId() == window; });
+    return ours && XProbe::rootGeometry(window) == reported;
+}
+
 // The status item in an XEmbed tray (trayer).
 TEST(TrayXTest, ALeftClickTogglesAndARightOrMetaClickOpensTheMenu)
 {
@@ -32,7 +47,8 @@ TEST(TrayXTest, ALeftClickTogglesAndARightOrMetaClickOpensTheMenu)
     status.show();
     // Embedded in trayer at the top right of the screen.
     const QRect trayArea(1280 - 200, 0, 200, 30);
-    ASSERT_TRUE(processUntil([&] { return trayArea.contains(status.iconGeometry()); }, 5000));
+    ASSERT_TRUE(processUntil(
+        [&] { return trayArea.contains(status.iconGeometry()) && placedAsReported(status); }, 5000));
     const QPoint icon = status.iconGeometry().center();
 
     xdotool(clickAt(icon, "1"));

@@ -24,6 +24,49 @@ QProcess *probeWindow(const QString &className)
     return probe->readLine() == "ready\n" ? probe : nullptr;
 }
 
+using Connection = std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)>;
+
+Connection connectToSession()
+{
+    return Connection(xcb_connect(session().display().toLocal8Bit().constData(), nullptr), &xcb_disconnect);
+}
+
+// Watches a window on a connection of its own, so that a test can wait until the server has
+// destroyed it: a program's windows go only once the server has seen its connection close, which
+// may be after the program has exited.
+class DestroyWatch
+{
+public:
+    explicit DestroyWatch(quint32 window)
+        : m_connection(connectToSession())
+        , m_window(window)
+    {
+        const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        std::free(xcb_request_check(m_connection.get(),
+            xcb_change_window_attributes_checked(m_connection.get(), window, XCB_CW_EVENT_MASK, &mask)));
+    }
+
+    bool waitForDestroy(int timeoutMs)
+    {
+        return processUntil(
+            [this] {
+                while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection.get())) {
+                    const bool destroyed = (event->response_type & 0x7f) == XCB_DESTROY_NOTIFY
+                        && reinterpret_cast<xcb_destroy_notify_event_t *>(event)->window == m_window;
+                    std::free(event);
+                    if (destroyed)
+                        return true;
+                }
+                return false;
+            },
+            timeoutMs);
+    }
+
+private:
+    Connection m_connection;
+    quint32 m_window;
+};
+
 } // namespace
 
 TEST(X11WindowsXTest, ReportsAndActivatesWindows)
@@ -51,7 +94,9 @@ TEST(X11WindowsXTest, ReportsAndActivatesWindows)
     EXPECT_TRUE(processUntil([&] { return windows.activeWindow() == firstWindow; }, 3000));
 
     // A window that is gone has no class.
+    DestroyWatch watch(*secondWindow);
     session().stop(second);
+    ASSERT_TRUE(watch.waitForDestroy(5000));
     EXPECT_FALSE(windows.wmClass(*secondWindow));
     session().stop(first);
 }
@@ -63,8 +108,7 @@ TEST(X11WindowsXTest, SeesACompositingManagerByItsSelection)
     EXPECT_FALSE(windows.hasCompositingManager());
 
     // A stand-in compositing manager: another client that owns the screen's _NET_WM_CM_S0.
-    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> compositor(
-        xcb_connect(session().display().toLocal8Bit().constData(), nullptr), &xcb_disconnect);
+    Connection compositor = connectToSession();
     ASSERT_EQ(xcb_connection_has_error(compositor.get()), 0);
     xcb_connection_t *c = compositor.get();
     const xcb_window_t owner = xcb_generate_id(c);
