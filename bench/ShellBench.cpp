@@ -17,6 +17,7 @@
 #include "FloatingPanel.h"
 #include "HeapPolicy.h"
 #include "StatusItemController.h"
+#include "ProcessMemory.h"
 #include "XStack.h"
 
 #include <QApplication>
@@ -209,19 +210,6 @@ bool panelViewable()
     return false;
 }
 
-// A line of /proc/PID/smaps_rollup ("Pss:", "Rss:", "Pss_Anon:") in megabytes.
-double rollup(qint64 pid, const QByteArray &key)
-{
-    QFile file(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
-}
-
 void BM_IdleMemoryAfterOneOpening(benchmark::State &state)
 {
     for (auto _ : state) {
@@ -237,11 +225,7 @@ void BM_IdleMemoryAfterOneOpening(benchmark::State &state)
         stack->run(QStringLiteral("xdotool"), { QStringLiteral("key"), QStringLiteral("Escape") });
         XStack::waitFor([] { return !panelViewable(); }, 5000);
         QThread::msleep(3000);
-        state.counters["pss_MB"] = rollup(quillbox->processId(), "Pss:");
-        state.counters["rss_MB"] = rollup(quillbox->processId(), "Rss:");
-        // The program's own pages, without the shared libraries' pages that PSS divides among
-        // whatever other processes map them: steady from run to run on a busy machine.
-        state.counters["anon_MB"] = rollup(quillbox->processId(), "Pss_Anon:");
+        reportMemory(state, quillbox->processId());
         stack->stop(quillbox);
     }
 }
