@@ -14,6 +14,7 @@
 
 #include "AnnotationCanvas.h"
 #include "AnnotationSession.h"
+#include "ChildDriver.h"
 #include "ClipItem.h"
 #include "ClipboardApp.h"
 #include "EditorController.h"
@@ -196,18 +197,6 @@ BENCHMARK(BM_ProgramMemoryWithTheEditorOpen)->Iterations(1)->Unit(benchmark::kMi
 
 // --- The children
 
-bool processUntil(const std::function<bool()> &condition, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.hasExpired(timeoutMs))
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
 class Fake
 {
 public:
@@ -220,20 +209,7 @@ public:
         xcb_key_symbols_free(m_symbols);
         xcb_disconnect(m_connection);
     }
-    void chord(std::initializer_list<xcb_keysym_t> keysyms)
-    {
-        QList<xcb_keycode_t> codes;
-        for (const xcb_keysym_t keysym : keysyms) {
-            std::unique_ptr<xcb_keycode_t, decltype(&std::free)> code(
-                xcb_key_symbols_get_keycode(m_symbols, keysym), &std::free);
-            codes.append(code ? code.get()[0] : 0);
-        }
-        for (const xcb_keycode_t code : codes)
-            xcb_test_fake_input(m_connection, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        for (auto it = codes.crbegin(); it != codes.crend(); ++it)
-            xcb_test_fake_input(m_connection, XCB_KEY_RELEASE, *it, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        xcb_flush(m_connection);
-    }
+    void chord(std::initializer_list<xcb_keysym_t> keysyms) { typeChord(m_connection, m_symbols, keysyms); }
     void moveTo(QPoint p)
     {
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;

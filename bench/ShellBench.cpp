@@ -12,12 +12,13 @@
 // delivery and the hot key's queued call are part of the time. The memory is that of the real
 // quillbox binary, read from /proc/PID/smaps_rollup. Figures are printed, never asserted.
 
+#include "ChildDriver.h"
 #include "ClipItem.h"
 #include "ClipboardApp.h"
 #include "FloatingPanel.h"
 #include "HeapPolicy.h"
-#include "StatusItemController.h"
 #include "ProcessMemory.h"
+#include "StatusItemController.h"
 #include "XStack.h"
 
 #include <QApplication>
@@ -233,34 +234,6 @@ BENCHMARK(BM_IdleMemoryAfterOneOpening)->Iterations(1)->Unit(benchmark::kMillise
 
 // --- The child: one composition root, `openings` hot-key presses
 
-void pressHotKey(xcb_connection_t *connection, xcb_key_symbols_t *symbols)
-{
-    const xcb_keysym_t chord[] = { XK_Shift_L, XK_Super_L, XK_v };
-    QList<xcb_keycode_t> codes;
-    for (const xcb_keysym_t keysym : chord) {
-        std::unique_ptr<xcb_keycode_t, decltype(&std::free)> code(
-            xcb_key_symbols_get_keycode(symbols, keysym), &std::free);
-        codes.append(code ? code.get()[0] : 0);
-    }
-    for (const xcb_keycode_t code : codes)
-        xcb_test_fake_input(connection, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    for (auto it = codes.crbegin(); it != codes.crend(); ++it)
-        xcb_test_fake_input(connection, XCB_KEY_RELEASE, *it, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    xcb_flush(connection);
-}
-
-bool processUntil(const std::function<bool()> &condition, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.hasExpired(timeoutMs))
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
 int childMain(int argc, char **argv, int openings)
 {
     HeapPolicy::returnLargeBlocks();
@@ -284,7 +257,7 @@ int childMain(int argc, char **argv, int openings)
         swapped = false;
         QElapsedTimer timer;
         timer.start();
-        pressHotKey(keyboard, symbols);
+        typeChord(keyboard, symbols, { XK_Shift_L, XK_Super_L, XK_v });
         if (!processUntil([&] { return swapped; }, 5000))
             return 1;
         std::printf("open %.3f\n", double(timer.nsecsElapsed()) / 1e6);
