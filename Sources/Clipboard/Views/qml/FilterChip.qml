@@ -54,45 +54,37 @@ Item {
         }
     }
 
+    // The caption and the count: their colours fade with the brand fill.
+    component ChipText: Text {
+        textFormat: Text.PlainText
+        font: Theme.captionStrong
+        Accessible.ignored: true
+
+        Behavior on color {
+            enabled: !Theme.reduceMotion
+
+            ColorAnimation {
+                duration: Theme.springDuration
+                easing: Theme.spring
+            }
+        }
+    }
+
     Row {
         id: content
 
         anchors.centerIn: parent
         spacing: 5
 
-        Text {
+        ChipText {
             text: chip.label
-            textFormat: Text.PlainText
-            font: Theme.captionStrong
             color: chip.active ? "white" : Theme.text2
-            Accessible.ignored: true
-
-            Behavior on color {
-                enabled: !Theme.reduceMotion
-
-                ColorAnimation {
-                    duration: Theme.springDuration
-                    easing: Theme.spring
-                }
-            }
         }
 
-        Text {
+        ChipText {
             objectName: "count"
             text: PanelDisplay.count(chip.count)
-            textFormat: Text.PlainText
-            font: Theme.captionStrong
             color: chip.active ? Qt.rgba(1, 1, 1, 0.75) : Theme.text3
-            Accessible.ignored: true
-
-            Behavior on color {
-                enabled: !Theme.reduceMotion
-
-                ColorAnimation {
-                    duration: Theme.springDuration
-                    easing: Theme.spring
-                }
-            }
         }
     }
 

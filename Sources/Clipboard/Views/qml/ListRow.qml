@@ -24,6 +24,8 @@ Item {
     // The time the age is measured against, in seconds since 2001.
     property double now
     readonly property bool hovering: hover.hovered
+    readonly property color subtitleColor: selected ? Qt.rgba(1, 1, 1, 0.75) : Theme.text3
+
     signal select
     signal paste
 
@@ -122,7 +124,7 @@ Item {
                     text: row.sourceApp ?? row.typeTitle
                     textFormat: Text.PlainText
                     font: Theme.caption
-                    color: row.selected ? Qt.rgba(1, 1, 1, 0.75) : Theme.text3
+                    color: row.subtitleColor
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     Accessible.ignored: true
@@ -134,7 +136,7 @@ Item {
                     text: "·"
                     textFormat: Text.PlainText
                     font: Theme.caption
-                    color: row.selected ? Qt.rgba(1, 1, 1, 0.75) : Theme.text3
+                    color: row.subtitleColor
                     opacity: 0.6
                     Accessible.ignored: true
                 }
@@ -146,7 +148,7 @@ Item {
                     text: PanelDisplay.ageLabel(row.createdAt, row.now)
                     textFormat: Text.PlainText
                     font: Theme.caption
-                    color: row.selected ? Qt.rgba(1, 1, 1, 0.75) : Theme.text3
+                    color: row.subtitleColor
                     maximumLineCount: 1
                     Accessible.ignored: true
                 }

@@ -144,7 +144,6 @@ Item {
                 text: qsTr("Paste")
                 symbol: "arrow.down.doc"
                 prominent: true
-                spokenName: qsTr("Paste")
                 Layout.fillWidth: true
             }
             ItemButton {
