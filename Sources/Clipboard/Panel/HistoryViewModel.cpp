@@ -44,6 +44,22 @@ std::optional<int> decimalNumber(const QString &text)
     return text.toInt();
 }
 
+QStringList labelsOf(const QList<SmartAction> &actions)
+{
+    QStringList labels;
+    for (const SmartAction &action : actions)
+        labels.append(action.label);
+    return labels;
+}
+
+QStringList symbolsOf(const QList<SmartAction> &actions)
+{
+    QStringList symbols;
+    for (const SmartAction &action : actions)
+        symbols.append(SmartActionSymbols::name(action));
+    return symbols;
+}
+
 const QString fileNotFound = QStringLiteral("File not found");
 const QString fileRemoved = QStringLiteral("File no longer exists \u2014 removed from history");
 
@@ -307,34 +323,22 @@ QList<SmartAction> HistoryViewModel::cmdkActions() const
 
 QStringList HistoryViewModel::smartActionLabels() const
 {
-    QStringList labels;
-    for (const SmartAction &action : smartActions())
-        labels.append(action.label);
-    return labels;
+    return labelsOf(smartActions());
 }
 
 QStringList HistoryViewModel::cmdkActionLabels() const
 {
-    QStringList labels;
-    for (const SmartAction &action : cmdkActions())
-        labels.append(action.label);
-    return labels;
+    return labelsOf(cmdkActions());
 }
 
 QStringList HistoryViewModel::smartActionSymbols() const
 {
-    QStringList symbols;
-    for (const SmartAction &action : smartActions())
-        symbols.append(SmartActionSymbols::name(action));
-    return symbols;
+    return symbolsOf(smartActions());
 }
 
 QStringList HistoryViewModel::cmdkActionSymbols() const
 {
-    QStringList symbols;
-    for (const SmartAction &action : cmdkActions())
-        symbols.append(SmartActionSymbols::name(action));
-    return symbols;
+    return symbolsOf(cmdkActions());
 }
 
 PreviewDisplay::PreviewText HistoryViewModel::preview() const
