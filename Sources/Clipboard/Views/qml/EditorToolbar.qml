@@ -10,6 +10,8 @@ Rectangle {
 
     property EditorModel model
     readonly property bool menuOpen: colorMenu.opened || sizeMenu.opened
+    readonly property bool controlsEnabled: model !== null && model.controlsEnabled
+    readonly property bool exitsEnabled: model !== null && model.exitsEnabled
     readonly property var tools: [
         { label: qsTr("Crop"), symbol: "crop", letter: "C" },
         { label: qsTr("Arrow"), symbol: "arrow.up.right", letter: "A" },
@@ -53,7 +55,7 @@ Rectangle {
                 symbol: modelData.symbol
                 tip: modelData.label + " (" + modelData.letter + ")"
                 selected: bar.model !== null && bar.model.tool === index
-                enabled: bar.model !== null && bar.model.controlsEnabled
+                enabled: bar.controlsEnabled
                 onClicked: bar.model.chooseTool(index)
             }
         }
@@ -71,7 +73,7 @@ Rectangle {
             swatch: current ? current.color : "transparent"
             swatchDiameter: 14
             tip: qsTr("Color: %1").arg(current ? current.name : "")
-            enabled: bar.model !== null && bar.model.controlsEnabled
+            enabled: bar.controlsEnabled
             onClicked: colorMenu.open()
 
             EditorMenu {
@@ -90,7 +92,7 @@ Rectangle {
             swatch: Theme.text1
             swatchDiameter: current.diameter
             tip: qsTr("Size: %1").arg(current.name)
-            enabled: bar.model !== null && bar.model.controlsEnabled
+            enabled: bar.controlsEnabled
             onClicked: sizeMenu.open()
 
             EditorMenu {
@@ -115,7 +117,7 @@ Rectangle {
             text: qsTr("Save")
             tip: qsTr("Save (Ctrl S)")
             description: qsTr("Adds the picture to history as a new item")
-            enabled: bar.model !== null && bar.model.exitsEnabled
+            enabled: bar.exitsEnabled
             onClicked: bar.model.requestExit(EditorExit.Save)
         }
 
@@ -124,7 +126,7 @@ Rectangle {
             text: qsTr("Copy")
             tip: qsTr("Copy (Ctrl C)")
             description: qsTr("Adds the picture to history and copies it")
-            enabled: bar.model !== null && bar.model.exitsEnabled
+            enabled: bar.exitsEnabled
             onClicked: bar.model.requestExit(EditorExit.Copy)
         }
 
@@ -134,7 +136,7 @@ Rectangle {
             tip: qsTr("Paste (Ctrl ⏎)")
             description: qsTr("Adds the picture to history and pastes it into the frontmost app")
             prominent: true
-            enabled: bar.model !== null && bar.model.exitsEnabled
+            enabled: bar.exitsEnabled
             onClicked: bar.model.requestExit(EditorExit.Paste)
         }
     }
