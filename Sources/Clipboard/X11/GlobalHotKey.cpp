@@ -1,9 +1,8 @@
 #include "GlobalHotKey.h"
+#include "XcbReply.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QTimer>
-#include <cstdlib>
 #include <memory>
 
 #include <X11/keysym.h>
@@ -13,25 +12,14 @@
 
 namespace {
 
-struct FreeDeleter
-{
-    void operator()(void *p) const { std::free(p); }
-};
-template <typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
+using XcbReply::FreeDeleter;
+using XcbReply::Reply;
 
 // The key of the V position with evdev keycodes, for keymaps without a Latin "v".
 constexpr quint8 evdevKeycodeV = 55;
 
 // The modifier bits the hot key's state is compared on (Shift, Lock, Control, Mod1 to Mod5).
 constexpr quint16 modifierBits = 0xff;
-
-xcb_connection_t *applicationConnection()
-{
-    if (!qGuiApp)
-        return nullptr;
-    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
 
 QList<quint8> keycodesFor(xcb_connection_t *connection, xcb_keysym_t keysym)
 {
@@ -69,7 +57,7 @@ quint16 modifierMaskOf(xcb_connection_t *connection, const QList<quint8> &keycod
 GlobalHotKey::GlobalHotKey(std::function<void()> action, QObject *parent)
     : QObject(parent)
     , m_action(std::move(action))
-    , m_connection(applicationConnection())
+    , m_connection(XcbReply::applicationConnection())
 {
     if (!m_connection)
         return;

@@ -1,8 +1,7 @@
 #include "KeystrokeSender.h"
+#include "XcbReply.h"
 
-#include <QGuiApplication>
 #include <QList>
-#include <cstdlib>
 #include <memory>
 
 #include <X11/keysym.h>
@@ -12,24 +11,13 @@
 
 namespace {
 
-struct FreeDeleter
-{
-    void operator()(void *p) const { std::free(p); }
-};
-template <typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
+using XcbReply::FreeDeleter;
+using XcbReply::Reply;
 
 struct KeySymbolsDeleter
 {
     void operator()(xcb_key_symbols_t *symbols) const { xcb_key_symbols_free(symbols); }
 };
-
-xcb_connection_t *applicationConnection()
-{
-    if (!qGuiApp)
-        return nullptr;
-    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
 
 // The first keycode that gives one of `keysyms` in the current keymap, 0 when none does.
 xcb_keycode_t keycodeFor(xcb_key_symbols_t *symbols, std::initializer_list<xcb_keysym_t> keysyms)
@@ -67,7 +55,7 @@ QList<xcb_keycode_t> heldModifierKeys(xcb_connection_t *connection)
 } // namespace
 
 KeystrokeSender::KeystrokeSender()
-    : KeystrokeSender(applicationConnection())
+    : KeystrokeSender(XcbReply::applicationConnection())
 { }
 
 KeystrokeSender::KeystrokeSender(xcb_connection_t *connection)

@@ -1,6 +1,6 @@
 #include "SelectionConnection.h"
+#include "XcbReply.h"
 
-#include <QGuiApplication>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -11,19 +11,7 @@
 
 namespace {
 
-struct FreeDeleter
-{
-    void operator()(void *p) const { std::free(p); }
-};
-template <typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
-
-xcb_connection_t *qtConnection()
-{
-    if (!qGuiApp)
-        return nullptr;
-    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
+using XcbReply::Reply;
 
 xcb_screen_t *screenOf(xcb_connection_t *connection, int number)
 {
@@ -76,7 +64,7 @@ SelectionConnection::SelectionConnection(xcb_connection_t *connection, int scree
         XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER
             | XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY
             | XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
-    if (xcb_connection_t *qt = qtConnection()) {
+    if (xcb_connection_t *qt = XcbReply::applicationConnection()) {
         const xcb_setup_t *setup = xcb_get_setup(qt);
         m_programBase = setup->resource_id_base;
         m_programMask = setup->resource_id_mask;

@@ -1,6 +1,7 @@
 #include "X11Windows.h"
+#include "XcbReply.h"
 
-#include <QGuiApplication>
+#include <QByteArrayList>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -8,19 +9,7 @@
 
 namespace {
 
-struct FreeDeleter
-{
-    void operator()(void *p) const { std::free(p); }
-};
-template <typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
-
-xcb_connection_t *applicationConnection()
-{
-    if (!qGuiApp)
-        return nullptr;
-    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
+using XcbReply::Reply;
 
 // The screen Qt opened: the one DISPLAY names (Qt's default when no -display was given).
 int applicationScreen()
@@ -61,7 +50,7 @@ Reply<xcb_get_property_reply_t> property(xcb_connection_t *connection, xcb_windo
 } // namespace
 
 X11Windows::X11Windows()
-    : m_connection(applicationConnection())
+    : m_connection(XcbReply::applicationConnection())
 {
     init(applicationScreen());
 }
