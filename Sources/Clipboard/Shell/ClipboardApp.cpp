@@ -43,6 +43,24 @@ constexpr auto saveDelay = 1000ms;
 // CLIPBOARD_SHOW_PANEL opens the panel this long after the start.
 constexpr auto showPanelDelay = 400ms;
 
+// A toast shown while the presenter lives.
+std::function<void(const QString &)> toastOn(ToastPresenter *toasts)
+{
+    return [weakToasts = QPointer<ToastPresenter>(toasts)](const QString &text) {
+        if (weakToasts)
+            weakToasts->show(text);
+    };
+}
+
+// A paste after the panel or editor closes, while the service lives.
+std::function<void(const QString &)> pasteThrough(PasteService *paste)
+{
+    return [weakPaste = QPointer<PasteService>(paste)](const QString &snippet) {
+        if (weakPaste)
+            weakPaste->pasteAfterClose(snippet);
+    };
+}
+
 // The view model's desktop services; the objects must outlive the view model's use of them (a
 // destroyed one is skipped).
 PanelServices desktopServices(
@@ -50,8 +68,6 @@ PanelServices desktopServices(
 {
     PanelServices services;
     const QPointer<SystemClipboard> weakClipboard(clipboard);
-    const QPointer<ToastPresenter> weakToasts(toasts);
-    const QPointer<PasteService> weakPaste(paste);
     const QPointer<SmartActionRunner> weakRunner(runner);
     services.writeText = [weakClipboard](const QString &text) {
         if (weakClipboard)
@@ -66,14 +82,8 @@ PanelServices desktopServices(
             weakClipboard->writePng(png);
     };
     services.clipboardText = [weakClipboard] { return weakClipboard ? weakClipboard->text() : QString(); };
-    services.showToast = [weakToasts](const QString &text) {
-        if (weakToasts)
-            weakToasts->show(text);
-    };
-    services.pasteAfterClose = [weakPaste](const QString &snippet) {
-        if (weakPaste)
-            weakPaste->pasteAfterClose(snippet);
-    };
+    services.showToast = toastOn(toasts);
+    services.pasteAfterClose = pasteThrough(paste);
     services.performEffect = [weakRunner](const SmartActionEffect &effect, HistoryViewModel &viewModel) {
         if (weakRunner)
             weakRunner->perform(effect, viewModel);
@@ -115,20 +125,13 @@ ClipboardApp::ClipboardApp(QObject *parent)
     m_engine = std::make_unique<QQmlEngine>();
     QuillboxQml::prepareEngine(*m_engine);
     m_toasts = std::make_unique<ToastPresenter>(m_engine.get());
-    const QPointer<ToastPresenter> toasts(m_toasts.get());
-    m_paste = std::make_unique<PasteService>(X11Windows(), KeystrokeSender(), [toasts](const QString &text) {
-        if (toasts)
-            toasts->show(text);
-    });
+    m_paste = std::make_unique<PasteService>(X11Windows(), KeystrokeSender(), toastOn(m_toasts.get()));
     m_paste->setCopyToPrimary([clipboard = &m_clipboard] { return clipboard->copyTextToPrimary(); });
     RunnerServices runnerServices;
     runnerServices.writeText
         = [clipboard = &m_clipboard](const QString &text) { clipboard->writeText(text); };
     runnerServices.writePng = [clipboard = &m_clipboard](const QByteArray &png) { clipboard->writePng(png); };
-    runnerServices.showToast = [toasts](const QString &text) {
-        if (toasts)
-            toasts->show(text);
-    };
+    runnerServices.showToast = toastOn(m_toasts.get());
     m_runner = std::make_unique<SmartActionRunner>(std::move(runnerServices));
     m_viewModel = std::make_unique<HistoryViewModel>(
         *m_store, desktopServices(&m_clipboard, m_toasts.get(), m_paste.get(), m_runner.get()));
@@ -204,16 +207,8 @@ void ClipboardApp::buildEditor(const QString &imagesDir)
     m_editorModel = std::make_unique<EditorModel>();
     m_editorWindow = std::make_unique<EditorWindow>(*m_engine, *m_editorModel);
     EditorServices services;
-    const QPointer<ToastPresenter> toasts(m_toasts.get());
-    const QPointer<PasteService> paste(m_paste.get());
-    services.showToast = [toasts](const QString &text) {
-        if (toasts)
-            toasts->show(text);
-    };
-    services.pasteAfterClose = [paste](const QString &snippet) {
-        if (paste)
-            paste->pasteAfterClose(snippet);
-    };
+    services.showToast = toastOn(m_toasts.get());
+    services.pasteAfterClose = pasteThrough(m_paste.get());
     services.clipboardText = [clipboard = &m_clipboard] { return clipboard->text(); };
     m_editor = std::make_unique<EditorController>(imagesDir, *m_editorModel, *m_editorWindow, services);
 
