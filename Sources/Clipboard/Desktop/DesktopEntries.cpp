@@ -83,8 +83,9 @@ QString unescaped(const QString &value)
     return out;
 }
 
-// The keys of the [Desktop Entry] group; other groups (actions) are skipped.
-QHash<QString, QString> mainGroup(const QString &path)
+} // namespace
+
+QHash<QString, QString> DesktopEntries::mainGroup(const QString &path)
 {
     QFile file(path);
     QHash<QString, QString> keys;
@@ -112,8 +113,6 @@ QHash<QString, QString> mainGroup(const QString &path)
     }
     return keys;
 }
-
-} // namespace
 
 DesktopEntries::DesktopEntries()
     : DesktopEntries(

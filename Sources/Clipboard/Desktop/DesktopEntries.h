@@ -40,6 +40,10 @@ public:
         const QString &applicationId, const QString &instance, const QString &className) const;
     std::optional<Entry> forId(const QString &id) const;
 
+    // The keys of a desktop entry file's [Desktop Entry] group, values unescaped; other groups
+    // (actions) are skipped. Empty when the file cannot be read.
+    static QHash<QString, QString> mainGroup(const QString &path);
+
 private:
     void ensureScanned() const;
     std::optional<Entry> byStartupWmClass(const QString &wmClass) const;

@@ -1,12 +1,13 @@
 #include "LoginItem.h"
 
+#include "DesktopEntries.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <QTextStream>
 
 using namespace Qt::StringLiterals;
 
@@ -14,29 +15,6 @@ namespace {
 
 // The program's own desktop entry, bundled; its Exec= is replaced by the running program.
 constexpr auto desktopEntryResource = ":/Quillbox/org.quillbox.Quillbox.desktop"_L1;
-
-// Hidden=true in the [Desktop Entry] group.
-bool isHidden(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return false;
-    QTextStream in(&file);
-    bool inEntry = false;
-    while (!in.atEnd()) {
-        const QString line = in.readLine().trimmed();
-        if (line.startsWith(u'[')) {
-            inEntry = line == "[Desktop Entry]"_L1;
-            continue;
-        }
-        if (!inEntry)
-            continue;
-        const qsizetype equals = line.indexOf(u'=');
-        if (equals > 0 && QStringView(line).left(equals).trimmed() == u"Hidden")
-            return QStringView(line).mid(equals + 1).trimmed() == u"true";
-    }
-    return false;
-}
 
 bool enable(QString *error)
 {
@@ -81,7 +59,7 @@ QString entryPath()
 bool isEnabled()
 {
     const QString path = entryPath();
-    return QFileInfo(path).isFile() && !isHidden(path);
+    return QFileInfo(path).isFile() && DesktopEntries::mainGroup(path).value(u"Hidden"_s) != "true"_L1;
 }
 
 bool toggle()
