@@ -2,10 +2,12 @@
 
 #include "FileRevealer.h"
 #include "HistoryViewModel.h"
+#include "ImageBlobs.h"
 #include "LinkHost.h"
 #include "PageTitle.h"
 #include "TextUnits.h"
 
+#include <QFile>
 #include <QFutureWatcher>
 #include <QImageReader>
 #include <QPointer>
@@ -104,8 +106,10 @@ void SmartActionRunner::copyToDesktop(const QString &path)
 
 void SmartActionRunner::recognizeText(const QString &path, HistoryViewModel &viewModel)
 {
-    // Only the header is read here; the decode runs with the recognition.
-    if (!QImageReader(path).canRead()) {
+    // Only the header is read here; the decode runs with the recognition. Both open a stored
+    // picture file only: a record may name a pipe or device, whose reading would never end.
+    QFile header;
+    if (!ImageBlobs::openStored(header, path) || !QImageReader(&header).canRead()) {
         showToast(u"Couldn't load image"_s);
         return;
     }
@@ -130,7 +134,10 @@ void SmartActionRunner::recognizeText(const QString &path, HistoryViewModel &vie
         showToast(u"Copied "_s + QString::number(TextUnits::characterCount(text)) + u" chars of text"_s);
     });
     watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [path, recognize]() -> Recognition {
-        QImageReader reader(path);
+        QFile file;
+        if (!ImageBlobs::openStored(file, path))
+            return std::nullopt;
+        QImageReader reader(&file);
         reader.setAutoTransform(true);
         const QImage picture = reader.read();
         if (picture.isNull())

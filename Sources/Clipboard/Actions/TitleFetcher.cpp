@@ -136,9 +136,12 @@ void TitleFetcher::fetch(const QUrl &url, Done done)
         // A head that has ended, or the read bound, settles the title. The page is only parsed
         // again when the new bytes (and the end of the earlier ones) hold what may end a head.
         const QByteArray tail = fetch->body.sliced(std::max<qsizetype>(before - 6, 0)).toLower();
-        const bool mayEnd = tail.contains("</head") || tail.contains("<body");
-        if (fetch->body.size() >= maxBytes || (mayEnd && PageTitle::headEnded(decoded(*reply, fetch->body))))
-            answer(PageTitle::find(decoded(*reply, fetch->body)));
+        const bool full = fetch->body.size() >= maxBytes;
+        if (!full && !tail.contains("</head") && !tail.contains("<body"))
+            return;
+        const QString page = decoded(*reply, fetch->body);
+        if (full || PageTitle::headEnded(page))
+            answer(PageTitle::find(page));
     });
     connect(reply, &QNetworkReply::finished, reply, [reply, fetch, answer] {
         if (reply->error() != QNetworkReply::NoError || !isSuccess(*reply) || !isHtml(*reply)) {

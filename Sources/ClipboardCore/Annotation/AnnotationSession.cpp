@@ -211,11 +211,11 @@ QStringList AnnotationSession::textLines(const Annotation &annotation) const
 
 QPointF AnnotationSession::textBaseline(const Annotation &annotation, int line) const
 {
-    const QRectF box = textLabel(annotation);
+    // The box's corner is the start, so no line needs measuring.
     const QSizeF padding = textPadding(annotation);
     const TextMetrics::LineMetrics metrics = textLineMetrics(annotation);
-    return QPointF(box.left() + padding.width(),
-        box.top() + padding.height() + metrics.ascent + line * metrics.lineHeight());
+    return QPointF(annotation.start.x() + padding.width(),
+        annotation.start.y() + padding.height() + metrics.ascent + line * metrics.lineHeight());
 }
 
 QRectF AnnotationSession::textLabel(const Annotation &annotation) const

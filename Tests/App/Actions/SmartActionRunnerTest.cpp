@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <atomic>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 using Kind = SmartActionEffect::Kind;
@@ -231,6 +232,13 @@ TEST_F(Recognition, LinesAndFailuresWithAFakeEngine)
     QCoreApplication::processEvents();
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(log.size(), 1);
+
+    // A named pipe a record may name is refused at once, never opened to wait for a writer.
+    log.clear();
+    const QString pipe = path(u"pipe.png"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    perform(Kind::RecognizeText, pipe);
+    EXPECT_EQ(log, QStringList { u"toast:Couldn't load image"_s });
 
     // A file that starts like a PNG but does not decode fails on the worker.
     QFile cut(path(u"cut.png"_s));
