@@ -259,6 +259,17 @@ bool ImageBlobs::openStored(QFile &file, const QString &content)
     return path && RegularFiles::open(file, *path);
 }
 
+std::optional<QByteArray> ImageBlobs::readStored(const QString &content)
+{
+    QFile file;
+    if (!openStored(file, content))
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
 QSet<QString> ImageBlobs::namesIn(const QByteArray &bytes)
 {
     constexpr qsizetype digits = 64;

@@ -53,6 +53,8 @@ void useFolder(const QString &folder);
 std::optional<QString> storedPath(const QString &content);
 // Opens that file for reading, without blocking on a pipe or device; false when it is none.
 bool openStored(QFile &file, const QString &content);
+// The whole of that file; none when it is none or cannot be read.
+std::optional<QByteArray> readStored(const QString &content);
 // The names of picture files ("<64 hex digits>.png") that occur anywhere in `bytes`.
 QSet<QString> namesIn(const QByteArray &bytes);
 

@@ -2,7 +2,6 @@
 
 #include "ImageBlobs.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 
@@ -13,13 +12,8 @@ bool EditorServices::defaultFileExists(const QString &path)
 
 std::optional<QByteArray> EditorServices::defaultReadFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
+    // Pictures only: a file of the images folder, never a pipe or device a record may name.
+    return ImageBlobs::readStored(path);
 }
 
 std::optional<QString> EditorServices::defaultStorePicture(const QImage &picture, const QString &folder)

@@ -2,7 +2,6 @@
 
 #include "ImageBlobs.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 bool PanelServices::defaultFileExists(const QString &path)
@@ -14,13 +13,7 @@ bool PanelServices::defaultFileExists(const QString &path)
 std::optional<QByteArray> PanelServices::defaultReadFile(const QString &path)
 {
     // Pictures only: a file of the images folder, never a pipe or device a record may name.
-    QFile file;
-    if (!ImageBlobs::openStored(file, path))
-        return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
+    return ImageBlobs::readStored(path);
 }
 
 void PanelServices::defaultReleasePictures(const QList<ClipItem> &clips)
