@@ -23,8 +23,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr auto pollInterval = 300ms;
-
 const QString uriListFormat = QStringLiteral("text/uri-list");
 const QString pngFormat = QStringLiteral("image/png");
 const QString tiffFormat = QStringLiteral("image/tiff");
@@ -55,20 +53,17 @@ PasteboardWatcher::PasteboardWatcher(SystemClipboard &clipboard, JSONHistoryStor
     , m_imagesDir(imagesDir)
     , m_frontmostApp(frontmostApp)
     , m_lastChangeCount(clipboard.changeCount())
-{
-    m_timer.setInterval(pollInterval);
-    connect(&m_timer, &QTimer::timeout, this, &PasteboardWatcher::poll);
-}
+{ }
 
 void PasteboardWatcher::start()
 {
     Q_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
-    // Qt announces another program's copy within milliseconds; polling at once captures it
-    // without waiting for the next tick. Queued, so that a write of the program can mark its
-    // change as its own before the poll runs.
+    // The count advances only with a change the clipboard announces (another program's, through
+    // the reader's selection notices, or the program's own write), so one poll per advance sees
+    // every change and nothing wakes the program while the clipboard stays as it is. Queued, so
+    // that a write of the program can mark its change as its own before the poll runs.
     connect(&m_clipboard, &SystemClipboard::changeCountChanged, this,
         [this] { QMetaObject::invokeMethod(this, &PasteboardWatcher::poll, Qt::QueuedConnection); });
-    m_timer.start();
     qCDebug(lcCapture) << "watching the clipboard from change" << m_lastChangeCount;
 }
 

@@ -3,7 +3,6 @@
 #include <QLoggingCategory>
 #include <QObject>
 #include <QString>
-#include <QTimer>
 #include <chrono>
 #include <optional>
 
@@ -32,7 +31,7 @@ public:
     PasteboardWatcher(SystemClipboard &clipboard, JSONHistoryStore &store, const QString &imagesDir,
         const FrontmostApp &frontmostApp, QObject *parent = nullptr);
 
-    // Polls every 0.3 s, and at once whenever the clipboard announces a change.
+    // Polls once each time the clipboard's change count advances.
     void start();
 
     // Takes the clipboard's current change as seen; called right after each write of the
@@ -64,5 +63,4 @@ private:
     const QString m_imagesDir;
     const FrontmostApp &m_frontmostApp;
     quint64 m_lastChangeCount;
-    QTimer m_timer;
 };
