@@ -14,6 +14,10 @@
 //   retake   answers TARGETS, never data, and takes the clipboard again every --delay ms
 //   flood    takes the clipboard --count times --delay ms apart, each time with a new window,
 //            prints "flooded", then serves (the owners gone by answer nothing)
+//   relay    the same, but each owner in between is a process of its own with its own connection
+//            that serves until the next one takes over and then quits, as a script copying in a
+//            loop runs a copying program per copy; the last owner is this process. Each owner's
+//            data ends in its number (" 2", " 3", …), so that each copy is a new one
 //   input    serves, and takes the clipboard anew (a new window) for each line on standard input
 // With --report it prints "request" for every request it receives; with --primary it owns the
 // PRIMARY selection instead. It serves until it is stopped.
@@ -29,7 +33,9 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <csignal>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -89,6 +95,8 @@ struct Pending
 Options options;
 std::vector<Incremental> transfers;
 std::vector<Pending> late;
+// An owner of the relay between the first and the last: it quits when it loses the clipboard.
+bool relayedOwner = false;
 
 xcb_window_t newWindow()
 {
@@ -242,6 +250,50 @@ bool parse(int argc, char **argv)
     return !options.formats.empty();
 }
 
+// The relay's owners after the first one. Returns in each child as soon as it owns the clipboard,
+// and in this process once it owns it again as the last owner.
+void relay()
+{
+    std::signal(SIGCHLD, SIG_IGN);
+    for (int taken = 1; taken < options.count - 1; ++taken) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(options.delayMs));
+        int ready[2];
+        if (::pipe(ready) != 0)
+            break;
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(ready[0]);
+            // Never left behind owning the clipboard when the test stops this process.
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            connection = xcb_connect(nullptr, nullptr);
+            if (xcb_connection_has_error(connection))
+                std::_Exit(1);
+            for (Format &format : options.formats)
+                format.data += " " + std::to_string(taken + 1);
+            takeClipboard();
+            std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+            const char byte = 0;
+            (void)!::write(ready[1], &byte, 1);
+            ::close(ready[1]);
+            relayedOwner = true;
+            return;
+        }
+        ::close(ready[1]);
+        // The next owner only once this one owns the clipboard, as a script's next copy.
+        char byte;
+        (void)!::read(ready[0], &byte, 1);
+        ::close(ready[0]);
+        while (xcb_generic_event_t *event = xcb_poll_for_event(connection))
+            std::free(event);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(options.delayMs));
+    for (Format &format : options.formats)
+        format.data += " " + std::to_string(options.count);
+    takeClipboard();
+    std::printf("flooded\n");
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -278,6 +330,8 @@ int main(int argc, char **argv)
         std::printf("flooded\n");
         std::fflush(stdout);
     }
+    if (options.mode == "relay")
+        relay();
 
     for (;;) {
         int wait = -1;
@@ -315,6 +369,8 @@ int main(int argc, char **argv)
                 break;
             }
             case XCB_SELECTION_CLEAR:
+                if (relayedOwner)
+                    std::_Exit(0);
                 // Another program took the clipboard; serve what is under way, answer nothing new.
                 break;
             default:
