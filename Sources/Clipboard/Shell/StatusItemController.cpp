@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
@@ -12,6 +14,26 @@
 #include <QSystemTrayIcon>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// QMessageBox fits its width to its texts and leaves the window title only a small margin, so the
+// window manager's title bar, with its icon and buttons, cut the title short. A row of the box's
+// own layout holds a width for the title in a bold face (half as wide again, for a title bar's
+// larger font) and for those buttons.
+void holdTitleWidth(QMessageBox &box)
+{
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid)
+        return;
+    QFont bold = box.font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    const int width = metrics.horizontalAdvance(box.windowTitle()) * 3 / 2 + 8 * metrics.height();
+    grid->addItem(new QSpacerItem(width, 0), grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+}
 
 StatusItemController::StatusItemController(QObject *parent)
     : QObject(parent)
@@ -135,6 +157,7 @@ void StatusItemController::showAbout()
             u"Quillbox "_s + QStringLiteral(QUILLBOX_VERSION), QMessageBox::Ok);
         m_about->setInformativeText(u"Keeps what you copy, ready to paste again."_s);
         m_about->setIconPixmap(m_icon.pixmap(64, 64));
+        holdTitleWidth(*m_about);
         m_about->setAttribute(Qt::WA_DeleteOnClose);
     }
     m_about->show();
