@@ -49,6 +49,8 @@ protected:
 
 private:
     void placeOn(QScreen *screen);
+    // Before the first map: the frame the window manager will give the window, when it tells.
+    void requestFrameMargins();
 
     QQmlEngine &m_engine;
     EditorModel &m_model;
@@ -57,6 +59,7 @@ private:
     bool m_isSetUp = false;
     QSize m_picturePixels;
     QPointer<QScreen> m_screen;
-    // The window manager's frame around the window, as last measured; a guess before the first map.
+    // The window manager's frame around the window, as last measured; a guess until it is known.
     QMargins m_frameMargins { 1, 24, 1, 1 };
+    bool m_frameKnown = false;
 };
