@@ -11,12 +11,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
 #include <QProcess>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -351,6 +353,8 @@ TEST_F(EditorE2ETest, AlertsOfTheStatusMenuOpenAboveTheEditorWithTheKeyboard)
         EXPECT_TRUE(windowProperty(editor, u"_NET_WM_STATE"_s).contains(u"_NET_WM_STATE_ABOVE"_s));
         key(u"Escape"_s);
         EXPECT_TRUE(processUntil([&] { return !XProbe::isViewable(dialog); }, 3000));
+        // A second right click within the double-click time would be a double click.
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval());
     }
     EXPECT_EQ(pictures(1).size(), 1) << "Cancel clears nothing";
     EXPECT_EQ(editorWindow(), editor);
