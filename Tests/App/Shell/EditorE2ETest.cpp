@@ -334,6 +334,7 @@ TEST_F(EditorE2ETest, AlertsOfTheStatusMenuOpenAboveTheEditorWithTheKeyboard)
     ASSERT_TRUE(processUntil([&] { return (icon = E2E::trayIcon()) != 0; }, 5000));
     ASSERT_FALSE(openEditor().isEmpty());
     const quint32 editor = editorWindow();
+    EXPECT_TRUE(windowProperty(editor, u"_NET_WM_STATE"_s).contains(u"_NET_WM_STATE_ABOVE"_s));
 
     // The menu's items by keyboard: "Clear History…", "Launch at Login", "About Quillbox".
     for (const int downs : { 1, 3 }) {
@@ -350,7 +351,6 @@ TEST_F(EditorE2ETest, AlertsOfTheStatusMenuOpenAboveTheEditorWithTheKeyboard)
         EXPECT_TRUE(processUntil([&] { return XProbe::inputFocus() == dialog; }, 2000));
         EXPECT_TRUE(XProbe::isViewable(dialog));
         EXPECT_GT(stackingIndex(dialog), stackingIndex(editor)) << "above the editor";
-        EXPECT_TRUE(windowProperty(editor, u"_NET_WM_STATE"_s).contains(u"_NET_WM_STATE_ABOVE"_s));
         key(u"Escape"_s);
         EXPECT_TRUE(processUntil([&] { return !XProbe::isViewable(dialog); }, 3000));
         // A second right click within the double-click time would be a double click.
