@@ -166,6 +166,15 @@ ClipboardApp::ClipboardApp(QObject *parent)
             watcher->markOwnChange();
     };
     buildEditor(imagesDir);
+    // Alerts go above the editor, else above the panel.
+    m_statusItem->setDialogOwner(
+        [editor = QPointer<QWindow>(m_editorWindow.get()), panel = QPointer<QWindow>(m_panel.get())]() -> QWindow * {
+            for (QWindow *window : { editor.data(), panel.data() }) {
+                if (window && window->isVisible())
+                    return window;
+            }
+            return nullptr;
+        });
 
     wireStatusItem();
     connect(m_statusItem.get(), &StatusItemController::clearHistoryConfirmed, m_viewModel.get(), [viewModel] {

@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSystemTrayIcon>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -57,6 +58,27 @@ void StatusItemController::show()
 QRect StatusItemController::iconGeometry() const
 {
     return m_tray->geometry();
+}
+
+void StatusItemController::setDialogOwner(std::function<QWindow *()> topmostWindow)
+{
+    m_dialogOwner = std::move(topmostWindow);
+}
+
+void StatusItemController::stackAboveProgram(QWidget &dialog) const
+{
+    QWindow *owner = m_dialogOwner ? m_dialogOwner() : nullptr;
+    dialog.winId();
+    QWindow *window = dialog.windowHandle();
+    if (window->transientParent() == owner)
+        return;
+    // The window manager reads WM_TRANSIENT_FOR when the window is mapped.
+    const bool shown = dialog.isVisible();
+    if (shown)
+        dialog.hide();
+    window->setTransientParent(owner);
+    if (shown)
+        dialog.show();
 }
 
 void StatusItemController::setHighlighted(bool highlighted)
@@ -137,6 +159,7 @@ std::unique_ptr<QMessageBox> StatusItemController::makeClearHistoryAlert()
 void StatusItemController::clearHistory()
 {
     const auto alert = makeClearHistoryAlert();
+    stackAboveProgram(*alert);
     alert->show();
     alert->raise();
     alert->activateWindow();
@@ -160,6 +183,7 @@ void StatusItemController::showAbout()
         holdTitleWidth(*m_about);
         m_about->setAttribute(Qt::WA_DeleteOnClose);
     }
+    stackAboveProgram(*m_about);
     m_about->show();
     m_about->raise();
     m_about->activateWindow();
