@@ -414,6 +414,9 @@ TEST_F(CaptureE2ETest, NoOwnerMakesThePanelWaitOrFoolsTheCapture)
         QList<QByteArray> arguments;
         // The reader is still waiting for the owner a moment after the change.
         bool ownerHoldsTheReader;
+        // The reader comes to a verdict on the owner: one that takes the clipboard again before
+        // it is given up is followed from change to change.
+        bool judged = true;
     } owners[] = {
         { "never answers", { "--mode", "silent", "UTF8_STRING=unruly silent" }, true },
         { "never answers a data request",
@@ -422,17 +425,17 @@ TEST_F(CaptureE2ETest, NoOwnerMakesThePanelWaitOrFoolsTheCapture)
         { "quits at the data request", { "--mode", "quit", "UTF8_STRING=unruly quit" }, false },
         { "stalls an incremental transfer",
             { "--mode", "stall", "--chunk", "4", "UTF8_STRING=unruly stalled" }, true },
-        { "answers late",
-            { "--mode", "late", "--delay", "1500", "text/uri-list=file:///unruly/late",
+        { "answers too late",
+            { "--mode", "late", "--delay", "6000", "text/uri-list=file:///unruly/late",
                 "UTF8_STRING=unruly late" },
             true },
         { "takes the clipboard again and again",
-            { "--mode", "retake", "--delay", "1500", "UTF8_STRING=unruly retake" }, true },
+            { "--mode", "retake", "--delay", "1500", "UTF8_STRING=unruly retake" }, true, false },
         { "never answers the password hint",
             { "--mode", "no-data", "x-kde-passwordManagerHint=secret", "UTF8_STRING=hunter2 unanswered" },
             true },
-        { "answers the password hint late",
-            { "--mode", "late", "--delay", "1500", "x-kde-passwordManagerHint=secret",
+        { "answers the password hint too late",
+            { "--mode", "late", "--delay", "6000", "x-kde-passwordManagerHint=secret",
                 "UTF8_STRING=hunter2 late" },
             true },
         // The newest of them answers, and is captured.
@@ -463,7 +466,10 @@ TEST_F(CaptureE2ETest, NoOwnerMakesThePanelWaitOrFoolsTheCapture)
         ASSERT_TRUE(processUntil([] { return E2E::visiblePanel() == 0; }, 5000));
 
         // The reader's verdict on the owner, then another program's copy.
-        ASSERT_TRUE(quillbox->waitForHandledChanges(handled + 1)) << quillbox->log().toStdString();
+        if (owner.judged) {
+            ASSERT_TRUE(quillbox->waitForHandledChanges(handled + 1, 10000))
+                << quillbox->log().toStdString();
+        }
         const QString next = QStringLiteral("the copy after an owner that %1").arg(QLatin1String(owner.name));
         copyText(next);
         captured << next;
@@ -505,4 +511,40 @@ TEST_F(CaptureE2ETest, ALargeTextByIncrementalTransferIsCapturedWhole)
     ASSERT_TRUE(quillbox->waitForHistorySize(1, 20000));
     EXPECT_EQ(quillbox->history().at(0).toObject().value(QLatin1String("content")).toString().toUtf8(), text);
     session().stop(owner);
+}
+
+// An application busy rendering a large selection answers seconds late: it is waited for as long
+// as Qt's own clipboard would wait, and given up only after that.
+TEST_F(CaptureE2ETest, ASlowOwnerIsWaitedForUntilItsPatienceRunsOut)
+{
+    const auto quillbox = startQuillbox();
+    ASSERT_TRUE(quillbox && quillbox->isRunning());
+
+    QProcess *slow = startOwner({ "--mode", "late", "--delay", "3000", "UTF8_STRING=rendered in 3 s" });
+    ASSERT_TRUE(slow);
+    ASSERT_TRUE(processUntil(
+        [&] { return !recordWithContent(quillbox->history(), QStringLiteral("rendered in 3 s")).isEmpty(); },
+        10000))
+        << quillbox->log().toStdString();
+    session().stop(slow);
+
+    const int given = int(quillbox->log().count("the owner did not answer"));
+    QProcess *tooSlow = startOwner({ "--mode", "late", "--delay", "6000", "UTF8_STRING=rendered in 6 s" });
+    ASSERT_TRUE(tooSlow);
+    ASSERT_TRUE(processUntil(
+        [&] { return quillbox->log().count("the owner did not answer") > given; }, 10000))
+        << quillbox->log().toStdString();
+    // Past the owner's answer, which nobody waits for any more; then the next copy.
+    processUntil([] { return false; }, 1500);
+    copyText(QStringLiteral("the copy after a slow owner"));
+    ASSERT_TRUE(processUntil(
+        [&] {
+            return !recordWithContent(quillbox->history(), QStringLiteral("the copy after a slow owner"))
+                        .isEmpty();
+        },
+        8000))
+        << quillbox->log().toStdString();
+    EXPECT_TRUE(recordWithContent(quillbox->history(), QStringLiteral("rendered in 6 s")).isEmpty());
+    EXPECT_EQ(quillbox->history().size(), 2);
+    session().stop(tooSlow);
 }
