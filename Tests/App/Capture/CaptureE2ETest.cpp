@@ -467,8 +467,7 @@ TEST_F(CaptureE2ETest, NoOwnerMakesThePanelWaitOrFoolsTheCapture)
 
         // The reader's verdict on the owner, then another program's copy.
         if (owner.judged) {
-            ASSERT_TRUE(quillbox->waitForHandledChanges(handled + 1, 10000))
-                << quillbox->log().toStdString();
+            ASSERT_TRUE(quillbox->waitForHandledChanges(handled + 1, 10000)) << quillbox->log().toStdString();
         }
         const QString next = QStringLiteral("the copy after an owner that %1").arg(QLatin1String(owner.name));
         copyText(next);
@@ -531,8 +530,8 @@ TEST_F(CaptureE2ETest, ASlowOwnerIsWaitedForUntilItsPatienceRunsOut)
     const int given = int(quillbox->log().count("the owner did not answer"));
     QProcess *tooSlow = startOwner({ "--mode", "late", "--delay", "6000", "UTF8_STRING=rendered in 6 s" });
     ASSERT_TRUE(tooSlow);
-    ASSERT_TRUE(processUntil(
-        [&] { return quillbox->log().count("the owner did not answer") > given; }, 10000))
+    ASSERT_TRUE(
+        processUntil([&] { return quillbox->log().count("the owner did not answer") > given; }, 10000))
         << quillbox->log().toStdString();
     // Past the owner's answer, which nobody waits for any more; then the next copy.
     processUntil([] { return false; }, 1500);
@@ -547,4 +546,48 @@ TEST_F(CaptureE2ETest, ASlowOwnerIsWaitedForUntilItsPatienceRunsOut)
     EXPECT_TRUE(recordWithContent(quillbox->history(), QStringLiteral("rendered in 6 s")).isEmpty());
     EXPECT_EQ(quillbox->history().size(), 2);
     session().stop(tooSlow);
+}
+
+// Ctrl+C in the program's search field is a copy like any other and becomes a clip; a smart
+// action's result, which the program marks as its own write, never does.
+TEST_F(CaptureE2ETest, ACopyInTheSearchFieldIsCapturedASmartActionsResultIsNot)
+{
+    const auto quillbox = startQuillbox();
+    ASSERT_TRUE(quillbox && quillbox->isRunning());
+    const auto clipboardText = [] {
+        return session().run(QStringLiteral("xclip"),
+            { QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o") });
+    };
+    copyText(QStringLiteral("{\"b\":1,\"a\":2}"));
+    ASSERT_TRUE(quillbox->waitForHistorySize(1)) << quillbox->log().toStdString();
+
+    E2E::key(QStringLiteral("shift+super+v"));
+    ASSERT_TRUE(processUntil([] { return E2E::visiblePanel() != 0; }, 5000));
+    // "Minify JSON" through the command sheet.
+    E2E::key(QStringLiteral("ctrl+k"));
+    E2E::xdotool({ QStringLiteral("type"), QStringLiteral("min") });
+    E2E::key(QStringLiteral("ctrl+1"));
+    const QString minified = QStringLiteral("{\"a\":2,\"b\":1}");
+    ASSERT_TRUE(processUntil([&] { return clipboardText() == minified; }, 3000))
+        << clipboardText().toStdString();
+
+    // The sheet has closed; the typing goes to the search field.
+    E2E::xdotool({ QStringLiteral("type"), QStringLiteral("copied in the search field") });
+    E2E::key(QStringLiteral("ctrl+a"));
+    E2E::key(QStringLiteral("ctrl+c"));
+    ASSERT_TRUE(processUntil(
+        [&] {
+            return !recordWithContent(quillbox->history(), QStringLiteral("copied in the search field"))
+                        .isEmpty();
+        },
+        5000))
+        << quillbox->log().toStdString();
+    EXPECT_EQ(clipboardText(), QStringLiteral("copied in the search field"));
+    EXPECT_NE(E2E::visiblePanel(), 0U);
+
+    // Past the save delay, the history holds the two copies and not the action's result.
+    processUntil([] { return false; }, 1500);
+    EXPECT_TRUE(recordWithContent(quillbox->history(), minified).isEmpty());
+    EXPECT_EQ(quillbox->history().size(), 2);
+    EXPECT_EQ(quillbox->log().count("quillbox.capture: captured"), 2) << quillbox->log().toStdString();
 }

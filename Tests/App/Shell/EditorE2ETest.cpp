@@ -205,4 +205,41 @@ TEST_F(EditorE2ETest, AnnotateSavePasteAndDiscard)
     key(u"Escape"_s);
 }
 
+// Ctrl+C while a text is being typed copies its selection, a copy like any other copy: it becomes a
+// clip, while the picture that the editor's Copy then puts on the clipboard does not.
+TEST_F(EditorE2ETest, CopyingTheTypedTextMakesAClip)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    m_picture = QImage(400, 300, QImage::Format_RGB32);
+    m_picture.fill(QColor(150, 120, 90));
+    const QString original = m_dir.filePath(u"original.png"_s);
+    ASSERT_TRUE(m_picture.save(original));
+    ASSERT_TRUE(session().start(u"xclip"_s,
+        { u"-selection"_s, u"clipboard"_s, u"-t"_s, u"image/png"_s, u"-quiet"_s, u"-i"_s, original }));
+    ASSERT_TRUE(waitForLog("quillbox.capture: captured")) << m_log.toStdString();
+
+    const QRect editor = openEditor();
+    ASSERT_FALSE(editor.isEmpty());
+    key(u"t"_s);
+    click(editor, { 60, 100 });
+    xdotool({ u"type"_s, u"typed in the editor"_s });
+    key(u"shift+Home"_s);
+    key(u"ctrl+c"_s);
+    ASSERT_TRUE(waitForLog("quillbox.capture: captured", 2)) << m_log.toStdString();
+    ASSERT_TRUE(processUntil(
+        [&] {
+            const QJsonArray records = history();
+            return !records.isEmpty() && records.at(0)[u"content"_s].toString() == u"typed in the editor"_s;
+        },
+        5000));
+
+    // The text ends, and the editor's Copy adds the picture as its result, not as a capture.
+    key(u"Escape"_s);
+    key(u"ctrl+c"_s);
+    ASSERT_EQ(pictures(2).size(), 2) << m_log.toStdString();
+    QTest::qWait(700);
+    m_log += m_quillbox->readAllStandardError();
+    EXPECT_EQ(m_log.count("quillbox.capture: captured"), 2) << m_log.toStdString();
+}
+
 }
