@@ -144,6 +144,12 @@ QJsonObject recordWithContent(const QJsonArray &history, const QString &content)
     return {};
 }
 
+// Once history.json holds a record of `content`.
+bool waitForRecord(const Quillbox &quillbox, const QString &content, int timeoutMs = 5000)
+{
+    return processUntil([&] { return !recordWithContent(quillbox.history(), content).isEmpty(); }, timeoutMs);
+}
+
 } // namespace
 
 TEST_F(CaptureE2ETest, CapturesEachKindOfCopyAndSkipsWhatMustNotBeKept)
@@ -360,9 +366,7 @@ TEST_F(CaptureE2ETest, PictureRecordsOutsideTheImagesFolderAreNeverTouched)
         ASSERT_TRUE(quillbox->waitForHandledChanges(++handled)) << quillbox->log().toStdString();
     }
     // By the background save the panel has long been open.
-    ASSERT_TRUE(processUntil(
-        [&] { return !recordWithContent(quillbox->history(), QStringLiteral("evicts another")).isEmpty(); },
-        5000));
+    ASSERT_TRUE(waitForRecord(*quillbox, QStringLiteral("evicts another")));
     ::kill(pid_t(quillbox->process()->processId()), SIGTERM);
     ASSERT_TRUE(quillbox->process()->waitForFinished(5000)) << "the program hangs";
     EXPECT_EQ(quillbox->process()->exitCode(), 0);
@@ -472,9 +476,7 @@ TEST_F(CaptureE2ETest, NoOwnerMakesThePanelWaitOrFoolsTheCapture)
         const QString next = QStringLiteral("the copy after an owner that %1").arg(QLatin1String(owner.name));
         copyText(next);
         captured << next;
-        ASSERT_TRUE(
-            processUntil([&] { return !recordWithContent(quillbox->history(), next).isEmpty(); }, 8000))
-            << quillbox->log().toStdString();
+        ASSERT_TRUE(waitForRecord(*quillbox, next, 8000)) << quillbox->log().toStdString();
         // An owner that took the clipboard again leaves it empty when it ends.
         session().stop(process);
         processUntil([] { return false; }, 300);
@@ -521,9 +523,7 @@ TEST_F(CaptureE2ETest, ASlowOwnerIsWaitedForUntilItsPatienceRunsOut)
 
     QProcess *slow = startOwner({ "--mode", "late", "--delay", "3000", "UTF8_STRING=rendered in 3 s" });
     ASSERT_TRUE(slow);
-    ASSERT_TRUE(processUntil(
-        [&] { return !recordWithContent(quillbox->history(), QStringLiteral("rendered in 3 s")).isEmpty(); },
-        10000))
+    ASSERT_TRUE(waitForRecord(*quillbox, QStringLiteral("rendered in 3 s"), 10000))
         << quillbox->log().toStdString();
     session().stop(slow);
 
@@ -536,12 +536,7 @@ TEST_F(CaptureE2ETest, ASlowOwnerIsWaitedForUntilItsPatienceRunsOut)
     // Past the owner's answer, which nobody waits for any more; then the next copy.
     processUntil([] { return false; }, 1500);
     copyText(QStringLiteral("the copy after a slow owner"));
-    ASSERT_TRUE(processUntil(
-        [&] {
-            return !recordWithContent(quillbox->history(), QStringLiteral("the copy after a slow owner"))
-                        .isEmpty();
-        },
-        8000))
+    ASSERT_TRUE(waitForRecord(*quillbox, QStringLiteral("the copy after a slow owner"), 8000))
         << quillbox->log().toStdString();
     EXPECT_TRUE(recordWithContent(quillbox->history(), QStringLiteral("rendered in 6 s")).isEmpty());
     EXPECT_EQ(quillbox->history().size(), 2);
@@ -575,12 +570,7 @@ TEST_F(CaptureE2ETest, ACopyInTheSearchFieldIsCapturedASmartActionsResultIsNot)
     E2E::xdotool({ QStringLiteral("type"), QStringLiteral("copied in the search field") });
     E2E::key(QStringLiteral("ctrl+a"));
     E2E::key(QStringLiteral("ctrl+c"));
-    ASSERT_TRUE(processUntil(
-        [&] {
-            return !recordWithContent(quillbox->history(), QStringLiteral("copied in the search field"))
-                        .isEmpty();
-        },
-        5000))
+    ASSERT_TRUE(waitForRecord(*quillbox, QStringLiteral("copied in the search field")))
         << quillbox->log().toStdString();
     EXPECT_EQ(clipboardText(), QStringLiteral("copied in the search field"));
     EXPECT_NE(E2E::visiblePanel(), 0U);

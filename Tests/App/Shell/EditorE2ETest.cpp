@@ -93,6 +93,17 @@ protected:
         const QPoint p = pictureOrigin(editor) + at;
         xdotool({ u"mousemove"_s, QString::number(p.x()), QString::number(p.y()), u"click"_s, u"1"_s });
     }
+    // Another program's picture on the clipboard, once it is captured.
+    void copyPicture(QSize size, QColor color)
+    {
+        m_picture = QImage(size, QImage::Format_RGB32);
+        m_picture.fill(color);
+        const QString original = m_dir.filePath(u"original.png"_s);
+        ASSERT_TRUE(m_picture.save(original));
+        ASSERT_TRUE(session().start(u"xclip"_s,
+            { u"-selection"_s, u"clipboard"_s, u"-t"_s, u"image/png"_s, u"-quiet"_s, u"-i"_s, original }));
+        ASSERT_TRUE(waitForLog("quillbox.capture: captured")) << m_log.toStdString();
+    }
     QPoint pictureOrigin(const QRect &editor) const
     {
         const int canvasHeight = editor.height() - 40 - 28;
@@ -106,15 +117,7 @@ protected:
 TEST_F(EditorE2ETest, AnnotateSavePasteAndDiscard)
 {
     ASSERT_NO_FATAL_FAILURE(start());
-    // Another program's picture on the clipboard.
-    m_picture = QImage(640, 400, QImage::Format_RGB32);
-    m_picture.fill(QColor(90, 120, 150));
-    const QString original = m_dir.filePath(u"original.png"_s);
-    ASSERT_TRUE(m_picture.save(original));
-    QProcess *xclip = session().start(u"xclip"_s,
-        { u"-selection"_s, u"clipboard"_s, u"-t"_s, u"image/png"_s, u"-quiet"_s, u"-i"_s, original });
-    ASSERT_TRUE(xclip);
-    ASSERT_TRUE(waitForLog("quillbox.capture: captured")) << m_log.toStdString();
+    ASSERT_NO_FATAL_FAILURE(copyPicture({ 640, 400 }, QColor(90, 120, 150)));
     ASSERT_EQ(pictures(1).size(), 1);
 
     KeyTargetWindow target("target", "Target", QRect(60, 60, 300, 200));
@@ -210,13 +213,7 @@ TEST_F(EditorE2ETest, AnnotateSavePasteAndDiscard)
 TEST_F(EditorE2ETest, CopyingTheTypedTextMakesAClip)
 {
     ASSERT_NO_FATAL_FAILURE(start());
-    m_picture = QImage(400, 300, QImage::Format_RGB32);
-    m_picture.fill(QColor(150, 120, 90));
-    const QString original = m_dir.filePath(u"original.png"_s);
-    ASSERT_TRUE(m_picture.save(original));
-    ASSERT_TRUE(session().start(u"xclip"_s,
-        { u"-selection"_s, u"clipboard"_s, u"-t"_s, u"image/png"_s, u"-quiet"_s, u"-i"_s, original }));
-    ASSERT_TRUE(waitForLog("quillbox.capture: captured")) << m_log.toStdString();
+    ASSERT_NO_FATAL_FAILURE(copyPicture({ 400, 300 }, QColor(150, 120, 90)));
 
     const QRect editor = openEditor();
     ASSERT_FALSE(editor.isEmpty());
