@@ -78,7 +78,7 @@ void SystemClipboard::count(std::shared_ptr<const ClipboardOffer> offer)
     Q_EMIT changeCountChanged(m_changeCount);
 }
 
-void SystemClipboard::setMimeData(QMimeData *mime)
+void SystemClipboard::write(QMimeData *mime)
 {
     m_clipboard->setMimeData(mime, QClipboard::Clipboard);
     m_countedData = mime;
@@ -95,7 +95,7 @@ void SystemClipboard::writeText(const QString &text)
 {
     auto *mime = new QMimeData;
     mime->setText(text);
-    setMimeData(mime);
+    write(mime);
 }
 
 void SystemClipboard::writeFile(const QString &path)
@@ -104,14 +104,14 @@ void SystemClipboard::writeFile(const QString &path)
     auto *mime = new QMimeData;
     mime->setUrls({ url });
     mime->setData(QStringLiteral("x-special/gnome-copied-files"), "copy\n" + url.toEncoded());
-    setMimeData(mime);
+    write(mime);
 }
 
 void SystemClipboard::writePng(const QByteArray &png)
 {
     auto *mime = new QMimeData;
     mime->setData(QStringLiteral("image/png"), png);
-    setMimeData(mime);
+    write(mime);
 }
 
 const QMimeData *SystemClipboard::ownData() const

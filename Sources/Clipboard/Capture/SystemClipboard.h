@@ -72,7 +72,8 @@ Q_SIGNALS:
     void changeCountChanged(quint64 changeCount);
 
 private:
-    void setMimeData(QMimeData *mime);
+    // Puts `mime` on the clipboard as the program's write and counts the change at once.
+    void write(QMimeData *mime);
     void count(std::shared_ptr<const ClipboardOffer> offer);
     // The program's own clipboard data; null whenever another program owns the clipboard.
     const QMimeData *ownData() const;
