@@ -176,20 +176,6 @@ protected:
         return paths;
     }
 
-    // Another program's plain picture on the clipboard, captured.
-    void copyPicture(const QSize &size)
-    {
-        m_picture = QImage(size, QImage::Format_RGB32);
-        m_picture.fill(QColor(90, 120, 150));
-        const QString original = m_dir.filePath(u"original.png"_s);
-        ASSERT_TRUE(m_picture.save(original));
-        QProcess *xclip = session().start(u"xclip"_s,
-            { u"-selection"_s, u"clipboard"_s, u"-t"_s, u"image/png"_s, u"-quiet"_s, u"-i"_s, original });
-        ASSERT_TRUE(xclip);
-        ASSERT_TRUE(waitForLog("quillbox.capture: captured")) << m_log.toStdString();
-        ASSERT_EQ(pictures(1).size(), 1);
-    }
-
     // Opens the panel from the application in front and the selected picture in the editor;
     // the editor's client area on the screen.
     QRect openEditor()
@@ -221,6 +207,17 @@ protected:
         const QPoint p = pictureOrigin(editor) + at;
         xdotool({ u"mousemove"_s, QString::number(p.x()), QString::number(p.y()), u"click"_s, u"1"_s });
     }
+    // Another program's picture on the clipboard, once it is captured.
+    void copyPicture(QSize size, QColor color)
+    {
+        m_picture = QImage(size, QImage::Format_RGB32);
+        m_picture.fill(color);
+        const QString original = m_dir.filePath(u"original.png"_s);
+        ASSERT_TRUE(m_picture.save(original));
+        ASSERT_TRUE(session().start(u"xclip"_s,
+            { u"-selection"_s, u"clipboard"_s, u"-t"_s, u"image/png"_s, u"-quiet"_s, u"-i"_s, original }));
+        ASSERT_TRUE(waitForLog("quillbox.capture: captured")) << m_log.toStdString();
+    }
     QPoint pictureOrigin(const QRect &editor) const
     {
         const int canvasHeight = editor.height() - 40 - 28;
@@ -234,7 +231,8 @@ protected:
 TEST_F(EditorE2ETest, AnnotateSavePasteAndDiscard)
 {
     ASSERT_NO_FATAL_FAILURE(start());
-    ASSERT_NO_FATAL_FAILURE(copyPicture(QSize(640, 400)));
+    ASSERT_NO_FATAL_FAILURE(copyPicture({ 640, 400 }, QColor(90, 120, 150)));
+    ASSERT_EQ(pictures(1).size(), 1);
 
     KeyTargetWindow target("target", "Target", QRect(60, 60, 300, 200));
     ASSERT_TRUE(target.isValid());
@@ -329,7 +327,8 @@ TEST_F(EditorE2ETest, AnnotateSavePasteAndDiscard)
 TEST_F(EditorE2ETest, AlertsOfTheStatusMenuOpenAboveTheEditorWithTheKeyboard)
 {
     ASSERT_NO_FATAL_FAILURE(start());
-    ASSERT_NO_FATAL_FAILURE(copyPicture(QSize(640, 400)));
+    ASSERT_NO_FATAL_FAILURE(copyPicture(QSize(640, 400), QColor(90, 120, 150)));
+    ASSERT_EQ(pictures(1).size(), 1);
     quint32 icon = 0;
     ASSERT_TRUE(processUntil([&] { return (icon = E2E::trayIcon()) != 0; }, 5000));
     ASSERT_FALSE(openEditor().isEmpty());
@@ -364,7 +363,8 @@ TEST_F(EditorE2ETest, AlertsOfTheStatusMenuOpenAboveTheEditorWithTheKeyboard)
 TEST_F(EditorE2ETest, TheEditorIsOnEveryWorkspace)
 {
     ASSERT_NO_FATAL_FAILURE(start());
-    ASSERT_NO_FATAL_FAILURE(copyPicture(QSize(640, 400)));
+    ASSERT_NO_FATAL_FAILURE(copyPicture(QSize(640, 400), QColor(90, 120, 150)));
+    ASSERT_EQ(pictures(1).size(), 1);
     for (int opening = 1; opening <= 2; ++opening) {
         SCOPED_TRACE(opening);
         ASSERT_FALSE(openEditor().isEmpty());
@@ -397,7 +397,8 @@ TEST_F(EditorE2ETest, TheEditorIsOnEveryWorkspace)
 TEST_F(EditorE2ETest, TheFirstOpeningOfALargePictureIsPlacedBeforeItMaps)
 {
     ASSERT_NO_FATAL_FAILURE(start());
-    ASSERT_NO_FATAL_FAILURE(copyPicture(QSize(2400, 1600)));
+    ASSERT_NO_FATAL_FAILURE(copyPicture(QSize(2400, 1600), QColor(90, 120, 150)));
+    ASSERT_EQ(pictures(1).size(), 1);
     FrameWatch watch;
     ASSERT_FALSE(openEditor().isEmpty());
     const quint32 editor = editorWindow();
@@ -416,6 +417,37 @@ TEST_F(EditorE2ETest, TheFirstOpeningOfALargePictureIsPlacedBeforeItMaps)
     EXPECT_NEAR(frame.height(), area.height() - 80, 1);
     EXPECT_NEAR(frame.center().x(), area.center().x(), 1);
     EXPECT_NEAR(frame.center().y(), area.center().y(), 1);
+}
+
+// Ctrl+C while a text is being typed copies its selection, a copy like any other copy: it becomes a
+// clip, while the picture that the editor's Copy then puts on the clipboard does not.
+TEST_F(EditorE2ETest, CopyingTheTypedTextMakesAClip)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(copyPicture({ 400, 300 }, QColor(150, 120, 90)));
+
+    const QRect editor = openEditor();
+    ASSERT_FALSE(editor.isEmpty());
+    key(u"t"_s);
+    click(editor, { 60, 100 });
+    xdotool({ u"type"_s, u"typed in the editor"_s });
+    key(u"shift+Home"_s);
+    key(u"ctrl+c"_s);
+    ASSERT_TRUE(waitForLog("quillbox.capture: captured", 2)) << m_log.toStdString();
+    ASSERT_TRUE(processUntil(
+        [&] {
+            const QJsonArray records = history();
+            return !records.isEmpty() && records.at(0)[u"content"_s].toString() == u"typed in the editor"_s;
+        },
+        5000));
+
+    // The text ends, and the editor's Copy adds the picture as its result, not as a capture.
+    key(u"Escape"_s);
+    key(u"ctrl+c"_s);
+    ASSERT_EQ(pictures(2).size(), 2) << m_log.toStdString();
+    QTest::qWait(700);
+    m_log += m_quillbox->readAllStandardError();
+    EXPECT_EQ(m_log.count("quillbox.capture: captured"), 2) << m_log.toStdString();
 }
 
 }
