@@ -281,4 +281,35 @@ TEST_F(EditorControllerTest, ColourAndSizeAreRememberedAlsoWhenTheEditIsRefused)
     EXPECT_EQ(settings.value(u"editorSize"_s).toString(), u"large"_s);
 }
 
+// The render works on the session as it was when Save was asked for, and its result closes the
+// editor: an edit made meanwhile would be shown and then lost.
+TEST_F(EditorControllerTest, EditsWaitUntilAFinishIsDone)
+{
+    open();
+    model.lifecycle().edit([](AnnotationSession &session) { session.select(QPointF(10, 10), 4); });
+    ASSERT_TRUE(model.lifecycle().session()->selection());
+    controller->finish(EditorExit::Save);
+    ASSERT_TRUE(model.isFinishing());
+    const auto press = [this](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        return controller->handleKey(QKeyEvent(QEvent::KeyPress, key, modifiers));
+    };
+    EXPECT_TRUE(press(Qt::Key_Z, Qt::ControlModifier));
+    EXPECT_TRUE(press(Qt::Key_Delete));
+    EXPECT_TRUE(press(Qt::Key_R));
+    model.chooseTool(6);
+    model.chooseColor(3);
+    model.chooseSize(2);
+    const AnnotationSession &session = *model.lifecycle().session();
+    EXPECT_EQ(session.annotations().size(), 1);
+    EXPECT_EQ(session.tool(), AnnotationTool::Arrow);
+    EXPECT_EQ(session.color().id, u"red"_s);
+    EXPECT_EQ(session.size(), AnnotationSize::Medium);
+    const QSettings settings(u"Quillbox"_s, u"Quillbox"_s);
+    EXPECT_EQ(settings.value(u"editorColor"_s).toString(), u"blue"_s) << "remembered all the same";
+    EXPECT_EQ(settings.value(u"editorSize"_s).toString(), u"large"_s);
+
+    ASSERT_TRUE(waitForFinish());
+    EXPECT_EQ(log.last(), u"reopen panel on 11111111"_s);
+}
+
 }
