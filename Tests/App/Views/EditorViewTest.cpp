@@ -196,6 +196,31 @@ TEST_F(EditorViewTest, TypingReplacesTheTextAndUndoTakesBackTypingOnly)
     EXPECT_FALSE(model.lifecycle().session()->canUndo()) << "the session records the edit when it ends";
 }
 
+// The editor hands the field the shortcuts it told by key position.
+TEST_F(EditorViewTest, TheFieldCarriesOutTheEditingCommands)
+{
+    using TextCommand = EditorModel::TextCommand;
+    AnnotationSession session = sessionOver(gradientPicture(800, 500));
+    session.chooseTool(AnnotationTool::Text);
+    session.place(QPointF(100, 100));
+    open(session);
+    ASSERT_TRUE(show());
+    QQuickItem *field = item(u"textField"_s);
+    ASSERT_NE(field, nullptr);
+    ASSERT_SOON(field->hasActiveFocus());
+    for (const char key : { 'H', 'i' })
+        QTest::keyClick(&window, key);
+    const auto text = [this] { return model.lifecycle().session()->annotations().at(0).text; };
+    model.runTextCommand(TextCommand::SelectAll);
+    EXPECT_EQ(field->property("selectedText").toString(), u"Hi"_s);
+    model.runTextCommand(TextCommand::Cut);
+    EXPECT_EQ(text(), QString());
+    model.runTextCommand(TextCommand::Undo);
+    EXPECT_EQ(text(), u"Hi"_s);
+    model.runTextCommand(TextCommand::Redo);
+    EXPECT_EQ(text(), QString());
+}
+
 TEST_F(EditorViewTest, APasteReplacesTheSelectionOfTheText)
 {
     AnnotationSession session = sessionOver(gradientPicture(800, 500));
