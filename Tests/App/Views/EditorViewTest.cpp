@@ -343,6 +343,125 @@ TEST_F(EditorViewTest, ToolbarFollowsTheModel)
     EXPECT_EQ(item(u"color"_s)->property("tip").toString(), u"Color: Red"_s);
 }
 
+// A menu of the toolbar behaves as a standard menu: while it is open its keys go to it, Escape
+// closes it, a click outside only closes it, its button toggles it, and its button's tooltip
+// stays away.
+class EditorMenuTest : public EditorViewTest
+{
+protected:
+    QQuickItem *button(const char *name) const { return item(QString::fromLatin1(name)); }
+    QObject *menuOf(QQuickItem *button) const { return button->findChild<QObject *>(u"menu"_s); }
+    void click(QQuickItem *target)
+    {
+        QTest::mouseClick(&window, Qt::LeftButton, {},
+            target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
+        settle();
+    }
+    bool isOpen(QObject *menu) const { return menu->property("visible").toBool(); }
+};
+
+TEST_F(EditorMenuTest, KeysGoToTheOpenMenuAndEscapeClosesIt)
+{
+    AnnotationSession session = sessionOver(gradientPicture(800, 500));
+    session.chooseTool(AnnotationTool::Text);
+    session.place(QPointF(100, 100));
+    session.setText(u"Hi"_s);
+    open(session);
+    ASSERT_TRUE(show());
+    QQuickItem *field = item(u"textField"_s);
+    ASSERT_NE(field, nullptr);
+    ASSERT_SOON(field->hasActiveFocus());
+    for (const char *name : { "color", "size" }) {
+        SCOPED_TRACE(name);
+        QObject *menu = menuOf(button(name));
+        ASSERT_NE(menu, nullptr);
+        click(button(name));
+        ASSERT_TRUE(isOpen(menu));
+        QTest::keyClick(&window, 'x');
+        EXPECT_EQ(model.lifecycle().session()->annotations().at(0).text, u"Hi"_s) << "no key reached the text";
+        QTest::keyClick(&window, Qt::Key_Escape);
+        settle();
+        EXPECT_FALSE(isOpen(menu));
+        EXPECT_TRUE(model.lifecycle().session()->editing()) << "Escape only closed the menu";
+    }
+    // Typing goes on in the text once the menu is gone.
+    EXPECT_SOON(field->hasActiveFocus());
+    QTest::keyClick(&window, '!');
+    EXPECT_EQ(model.lifecycle().session()->annotations().at(0).text, u"Hi!"_s);
+}
+
+TEST_F(EditorMenuTest, AClickOutsideOnlyClosesTheMenuAndItsButtonTogglesIt)
+{
+    open(sessionOver(gradientPicture(800, 500)));
+    ASSERT_TRUE(show());
+    QQuickItem *color = button("color");
+    QObject *menu = menuOf(color);
+    ASSERT_NE(menu, nullptr);
+
+    // A drag on the canvas would draw an arrow.
+    click(color);
+    ASSERT_TRUE(isOpen(menu));
+    QTest::mousePress(&window, Qt::LeftButton, {}, windowPoint(QPointF(100, 100)));
+    QTest::mouseMove(&window, windowPoint(QPointF(200, 180)));
+    QTest::mouseMove(&window, windowPoint(QPointF(300, 250)));
+    QTest::mouseRelease(&window, Qt::LeftButton, {}, windowPoint(QPointF(300, 250)));
+    settle();
+    EXPECT_FALSE(isOpen(menu));
+    EXPECT_TRUE(model.lifecycle().session()->annotations().isEmpty());
+    EXPECT_FALSE(model.lifecycle().isDragging());
+
+    // With the Text tool a click would place a box.
+    model.chooseTool(3);
+    settle();
+    click(color);
+    ASSERT_TRUE(isOpen(menu));
+    QTest::mouseClick(&window, Qt::LeftButton, {}, windowPoint(QPointF(200, 200)));
+    settle();
+    EXPECT_FALSE(isOpen(menu));
+    EXPECT_TRUE(model.lifecycle().session()->annotations().isEmpty());
+    EXPECT_FALSE(model.lifecycle().session()->editing());
+
+    // Nor does a click on another control of the toolbar act.
+    click(color);
+    ASSERT_TRUE(isOpen(menu));
+    click(button("tool6"));
+    EXPECT_FALSE(isOpen(menu));
+    EXPECT_EQ(model.tool(), 3);
+
+    // The button closes its open menu, and opens it again at the next click.
+    click(color);
+    ASSERT_TRUE(isOpen(menu));
+    click(color);
+    QTest::qWait(50);
+    EXPECT_FALSE(isOpen(menu));
+    click(color);
+    ASSERT_TRUE(isOpen(menu));
+
+    // A row chooses its colour.
+    auto *rows = menu->property("contentItem").value<QQuickItem *>();
+    ASSERT_NE(rows, nullptr);
+    click(rows->childItems().at(3));
+    EXPECT_FALSE(isOpen(menu));
+    EXPECT_EQ(model.lifecycle().session()->color(), AnnotationColors::blue());
+}
+
+TEST_F(EditorMenuTest, NoTooltipOverTheOpenMenu)
+{
+    open(sessionOver(gradientPicture(800, 500)));
+    ASSERT_TRUE(show());
+    QQuickItem *color = button("color");
+    QObject *tip = color->findChild<QObject *>(u"tip"_s);
+    ASSERT_NE(tip, nullptr);
+    QTest::mouseMove(&window, QPoint(400, 400));
+    QTest::mouseMove(&window, color->mapToScene(QPointF(color->width() / 2, color->height() / 2)).toPoint());
+    ASSERT_SOON(tip->property("opened").toBool());
+    EXPECT_EQ(tip->property("text").toString(), u"Color: Red"_s);
+    click(color);
+    ASSERT_TRUE(isOpen(menuOf(color)));
+    QTest::qWait(700);
+    EXPECT_FALSE(tip->property("visible").toBool());
+}
+
 TEST_F(EditorViewTest, PictureOfTheEditorWithEveryKindOfAnnotation)
 {
     AnnotationSession session = sessionOver(gradientPicture(1200, 700));

@@ -18,6 +18,8 @@ Item {
     property color swatch: "transparent"
     property real swatchDiameter: 12
     property string description
+    // Off while the button's menu is open, which the tooltip would cover.
+    property bool showsTip: true
 
     signal clicked
 
@@ -86,7 +88,7 @@ Item {
 
     DarkToolTip {
         objectName: "tip"
-        visible: hover.hovered && button.tip !== ""
+        visible: hover.hovered && button.tip !== "" && button.showsTip
         text: button.tip
         delay: 600
     }

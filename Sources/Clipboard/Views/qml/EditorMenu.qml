@@ -4,7 +4,9 @@ import Quillbox
 
 // A menu of the editor's toolbar: one row per entry of `entries` ({ name, color, diameter }), the
 // row at `markedIndex` with a check mark. The mark follows the model, never a row's own state.
-// Choosing a row closes the menu.
+// Choosing a row closes the menu. While it is open it has the keyboard focus, so Escape closes it
+// and no key reaches the canvas or the text being typed, and it is modal without a dim, so a click
+// outside only closes it (also a click on its own button, which thus toggles it).
 Popup {
     id: menu
 
@@ -14,7 +16,20 @@ Popup {
     signal chosen(int index)
 
     padding: 5
-    closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
+    modal: true
+    dim: false
+    focus: true
+    // Closing on the press would let the press through to what lies under it.
+    closePolicy: Popup.CloseOnReleaseOutside | Popup.CloseOnEscape
+
+    // The keyboard focus goes back where it was, for instance to the text being typed.
+    property Item focusBefore: null
+    onAboutToShow: focusBefore = parent ? parent.Window.activeFocusItem : null
+    onClosed: {
+        if (focusBefore)
+            focusBefore.forceActiveFocus();
+        focusBefore = null;
+    }
 
     background: Rectangle {
         color: Theme.backdropRaised

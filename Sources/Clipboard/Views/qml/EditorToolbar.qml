@@ -74,10 +74,13 @@ Rectangle {
             swatchDiameter: 14
             tip: qsTr("Color: %1").arg(current ? current.name : "")
             enabled: bar.controlsEnabled
+            showsTip: !colorMenu.visible
             onClicked: colorMenu.open()
 
             EditorMenu {
                 id: colorMenu
+
+                objectName: "menu"
 
                 y: parent.height + 4
                 entries: bar.colors
@@ -93,10 +96,13 @@ Rectangle {
             swatchDiameter: current.diameter
             tip: qsTr("Size: %1").arg(current.name)
             enabled: bar.controlsEnabled
+            showsTip: !sizeMenu.visible
             onClicked: sizeMenu.open()
 
             EditorMenu {
                 id: sizeMenu
+
+                objectName: "menu"
 
                 y: parent.height + 4
                 entries: bar.sizes
