@@ -1,9 +1,10 @@
 // The editor's views on the offscreen platform with the software renderer: the in-place text
 // field laid out exactly as the core draws the text, the canvas's mouse samples and its refusal
-// to start strokes while a finish is in flight, the toolbar following the model and its dark
-// tooltips, a paste into the text field, and a picture of the editor with every kind of
-// annotation for the eye.
+// to start strokes while a finish is in flight, the toolbar following the model, its menus, the
+// light and dark appearance, a paste into the text field, and a picture of the editor with every
+// kind of annotation for the eye.
 #include "AnnotationCanvas.h"
+#include "DesktopAppearance.h"
 #include "EditorModel.h"
 #include "EditorTestSupport.h"
 #include "QtPrinters.h"
@@ -11,7 +12,10 @@
 #include "QuillboxQml.h"
 #include "TextMetrics.h"
 
+#include <QDBusConnection>
 #include <QDir>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QQmlComponent>
@@ -239,26 +243,6 @@ TEST_F(EditorViewTest, APasteReplacesTheSelectionOfTheText)
     EXPECT_EQ(field->property("selectedText").toString(), QString());
 }
 
-TEST_F(EditorViewTest, TooltipsAreDark)
-{
-    open(sessionOver(gradientPicture(800, 500)));
-    ASSERT_TRUE(show());
-    QQuickItem *button = item(u"save"_s);
-    ASSERT_NE(button, nullptr);
-    QObject *tip = button->findChild<QObject *>(u"tip"_s);
-    ASSERT_NE(tip, nullptr);
-    QTest::mouseMove(
-        &window, button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
-    ASSERT_SOON(tip->property("opened").toBool());
-    auto *background = tip->property("background").value<QQuickItem *>();
-    ASSERT_NE(background, nullptr);
-    const QImage shot = window.grabWindow();
-    const QPointF inside = background->mapToScene(QPointF(4, background->height() / 2));
-    const QColor fill = shot.pixelColor((inside * shot.devicePixelRatio()).toPoint());
-    EXPECT_LT(fill.lightnessF(), 0.3) << fill.name().toStdString();
-    EXPECT_EQ(tip->property("text").toString(), u"Save (Ctrl S)"_s);
-}
-
 TEST_F(EditorViewTest, DragsDrawUnlessAFinishIsInFlight)
 {
     open(sessionOver(gradientPicture(800, 500)));
@@ -460,6 +444,122 @@ TEST_F(EditorMenuTest, NoTooltipOverTheOpenMenu)
     ASSERT_TRUE(isOpen(menuOf(color)));
     QTest::qWait(700);
     EXPECT_FALSE(tip->property("visible").toBool());
+}
+
+// Unlike the panel, the editor is light or dark as the desktop is, and changes with it; the Paste
+// button has the desktop's accent. Leaves a picture of each in artifacts/.
+class EditorAppearanceTest : public EditorViewTest
+{
+protected:
+    void SetUp() override
+    {
+        EditorViewTest::SetUp();
+        m_palette = QGuiApplication::palette();
+        QPalette accented = m_palette;
+        accented.setColor(QPalette::Highlight, accent);
+        QGuiApplication::setPalette(accented);
+        // No portal: the theme's name decides.
+        appearance = new DesktopAppearance(
+            [this] { return std::optional(themeName); }, QDBusConnection(u"no bus"_s), &engine);
+    }
+    void TearDown() override { QGuiApplication::setPalette(m_palette); }
+
+    // The colour at a point of `target`, in the window's last picture.
+    QColor colorIn(const QImage &shot, QQuickItem *target, QPointF point) const
+    {
+        return shot.pixelColor((target->mapToScene(point) * shot.devicePixelRatio()).toPoint());
+    }
+
+    const QColor accent = QColor(0xe0, 0x45, 0x7b);
+    QString themeName = u"Adwaita"_s;
+    DesktopAppearance *appearance = nullptr;
+
+private:
+    QPalette m_palette;
+};
+
+TEST_F(EditorAppearanceTest, FollowsTheDesktopInBothVariants)
+{
+    open(sessionOver(gradientPicture(800, 500)));
+    ASSERT_TRUE(show());
+    QQuickItem *toolbar = item(u"toolbar"_s);
+    QQuickItem *hint = item(u"hint"_s);
+    QQuickItem *color = item(u"color"_s);
+    QQuickItem *paste = item(u"paste"_s);
+    ASSERT_TRUE(toolbar && hint && color && paste);
+    auto *menu = color->findChild<QObject *>(u"menu"_s);
+    auto *tip = color->findChild<QObject *>(u"tip"_s);
+    ASSERT_TRUE(menu && tip);
+    const QString folder = QStringLiteral(QUILLBOX_ARTIFACTS_DIR);
+    QDir().mkpath(folder);
+
+    struct Variant
+    {
+        const char *name;
+        const char *themeName;
+        bool dark;
+    };
+    for (const Variant variant : { Variant { "light", "Adwaita", false }, Variant { "dark", "Adwaita-dark", true } }) {
+        SCOPED_TRACE(variant.name);
+        // Changed while the editor is open.
+        themeName = QString::fromLatin1(variant.themeName);
+        appearance->reloadThemeName();
+        settle();
+        const auto looksDark = [](const QColor &c) { return c.lightnessF() < 0.3; };
+        const auto looksLight = [](const QColor &c) { return c.lightnessF() > 0.8; };
+        const auto matches = [&](const QColor &c) { return variant.dark ? looksDark(c) : looksLight(c); };
+
+        // The tooltip first, then the open menu.
+        QTest::mouseMove(&window, QPoint(400, 400));
+        QTest::mouseMove(&window, color->mapToScene(QPointF(color->width() / 2, color->height() / 2)).toPoint());
+        ASSERT_SOON(tip->property("opened").toBool());
+        auto *tipBackground = tip->property("background").value<QQuickItem *>();
+        ASSERT_NE(tipBackground, nullptr);
+        QImage shot = window.grabWindow();
+        EXPECT_TRUE(matches(colorIn(shot, tipBackground, QPointF(3, tipBackground->height() / 2))));
+
+        QTest::mouseClick(&window, Qt::LeftButton, {},
+            color->mapToScene(QPointF(color->width() / 2, color->height() / 2)).toPoint());
+        settle();
+        ASSERT_TRUE(menu->property("visible").toBool());
+        QTest::qWait(50);
+        shot = window.grabWindow();
+        ASSERT_TRUE(shot.save(QDir(folder).filePath(u"editor-%1.png"_s.arg(QString::fromLatin1(variant.name)))));
+        const QColor bar = colorIn(shot, toolbar, QPointF(toolbar->width() / 2, 4));
+        EXPECT_TRUE(matches(bar)) << bar.name().toStdString();
+        EXPECT_TRUE(matches(colorIn(shot, hint, QPointF(hint->width() - 4, hint->height() / 2))));
+        auto *menuBackground = menu->property("background").value<QQuickItem *>();
+        ASSERT_NE(menuBackground, nullptr);
+        const QColor menuFill = colorIn(shot, menuBackground, QPointF(menuBackground->width() - 8, 4));
+        EXPECT_TRUE(matches(menuFill)) << menuFill.name().toStdString();
+        const QColor pasteFill = colorIn(shot, paste, QPointF(4, paste->height() / 2));
+        EXPECT_EQ(pasteFill.name(), accent.name());
+        QTest::keyClick(&window, Qt::Key_Escape);
+        settle();
+
+        // The discard prompt.
+        model.notifyWillChange();
+        model.lifecycle().edit([](AnnotationSession &session) { session.place(QPointF(50, 50), QPointF(200, 150)); });
+        model.lifecycle().handle(Event::close());
+        view->setProperty("promptVisible", true);
+        settle();
+        QTest::qWait(50);
+        auto *prompt = view->findChild<QObject *>(u"prompt"_s);
+        ASSERT_NE(prompt, nullptr);
+        auto *promptBackground = prompt->property("background").value<QQuickItem *>();
+        ASSERT_NE(promptBackground, nullptr);
+        shot = window.grabWindow();
+        ASSERT_TRUE(shot.save(QDir(folder).filePath(u"editor-%1-prompt.png"_s.arg(QString::fromLatin1(variant.name)))));
+        const QColor promptFill = colorIn(shot, promptBackground, QPointF(promptBackground->width() / 2, 6));
+        EXPECT_TRUE(matches(promptFill)) << promptFill.name().toStdString();
+        QQuickItem *discard = itemBelow(prompt->property("contentItem").value<QQuickItem *>(), u"discard"_s);
+        ASSERT_NE(discard, nullptr);
+        EXPECT_EQ(colorIn(shot, discard, QPointF(4, discard->height() / 2)).name(), accent.name());
+        model.notifyWillChange();
+        model.lifecycle().handle(Event::keepEditing());
+        view->setProperty("promptVisible", false);
+        settle();
+    }
 }
 
 TEST_F(EditorViewTest, PictureOfTheEditorWithEveryKindOfAnnotation)

@@ -32,9 +32,9 @@ Popup {
     }
 
     background: Rectangle {
-        color: Theme.backdropRaised
+        color: EditorTheme.raised
         radius: 9
-        border.color: Theme.hair
+        border.color: EditorTheme.hair
         border.width: 1
     }
 
@@ -51,7 +51,7 @@ Popup {
                 width: 150
                 height: 26
                 radius: 5
-                color: rowHover.hovered ? Theme.hoverFill : "transparent"
+                color: rowHover.hovered ? EditorTheme.hoverFill : "transparent"
 
                 Accessible.role: Accessible.MenuItem
                 Accessible.name: row.modelData.name
@@ -64,7 +64,7 @@ Popup {
                     text: row.index === menu.markedIndex ? "✓" : ""
                     textFormat: Text.PlainText
                     font: Theme.body
-                    color: Theme.text1
+                    color: EditorTheme.text1
                 }
 
                 Rectangle {
@@ -74,7 +74,7 @@ Popup {
                     height: width
                     radius: width / 2
                     color: row.modelData.color
-                    border.color: Theme.hair
+                    border.color: EditorTheme.hair
                     border.width: 1
                 }
 
@@ -84,7 +84,7 @@ Popup {
                     text: row.modelData.name
                     textFormat: Text.PlainText
                     font: Theme.body
-                    color: Theme.text1
+                    color: EditorTheme.text1
                 }
 
                 HoverHandler {
