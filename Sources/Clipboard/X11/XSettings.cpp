@@ -2,6 +2,7 @@
 
 #include "XcbReply.h"
 
+#include <QCoreApplication>
 #include <QtEndian>
 #include <xcb/xcb.h>
 
@@ -67,8 +68,19 @@ XSettings::XSettings()
 
 XSettings::XSettings(xcb_connection_t *connection, int screen)
     : m_connection(connection)
-    , m_screen(screen)
-{ }
+{
+    if (!m_connection)
+        return;
+    const QByteArray selectionName = "_XSETTINGS_S" + QByteArray::number(screen);
+    m_selection = XcbReply::internAtom(m_connection, selectionName.constData());
+    m_property = XcbReply::internAtom(m_connection, "_XSETTINGS_SETTINGS");
+}
+
+XSettings::~XSettings()
+{
+    if (m_onChange && QCoreApplication::instance())
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+}
 
 std::optional<QString> XSettings::themeName() const
 {
@@ -76,23 +88,55 @@ std::optional<QString> XSettings::themeName() const
     return value ? stringSetting(*value, "Net/ThemeName") : std::nullopt;
 }
 
+void XSettings::watch(std::function<void()> onChange)
+{
+    const std::optional<quint32> window = owner();
+    if (m_onChange || !window || !QCoreApplication::instance())
+        return;
+    // The daemon's window is not ours: selecting its property changes adds to no mask of Qt's.
+    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    Reply<xcb_generic_error_t> error(xcb_request_check(m_connection,
+        xcb_change_window_attributes_checked(m_connection, *window, XCB_CW_EVENT_MASK, &mask)));
+    if (error)
+        return;
+    m_watched = *window;
+    m_onChange = std::move(onChange);
+    QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+bool XSettings::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
+{
+    if (eventType != "xcb_generic_event_t")
+        return false;
+    const auto *event = static_cast<const xcb_generic_event_t *>(message);
+    if ((event->response_type & ~0x80) != XCB_PROPERTY_NOTIFY)
+        return false;
+    const auto *notify = static_cast<const xcb_property_notify_event_t *>(message);
+    if (notify->window == m_watched && notify->atom == m_property)
+        m_onChange();
+    return false;
+}
+
+std::optional<quint32> XSettings::owner() const
+{
+    if (!m_connection || m_selection == XCB_ATOM_NONE || m_property == XCB_ATOM_NONE)
+        return std::nullopt;
+    Reply<xcb_get_selection_owner_reply_t> reply(xcb_get_selection_owner_reply(
+        m_connection, xcb_get_selection_owner(m_connection, m_selection), nullptr));
+    if (!reply || reply->owner == XCB_WINDOW_NONE)
+        return std::nullopt;
+    return reply->owner;
+}
+
 std::optional<QByteArray> XSettings::settings() const
 {
-    if (!m_connection)
-        return std::nullopt;
-    const QByteArray selectionName = "_XSETTINGS_S" + QByteArray::number(m_screen);
-    const xcb_atom_t selection = XcbReply::internAtom(m_connection, selectionName.constData());
-    const xcb_atom_t property = XcbReply::internAtom(m_connection, "_XSETTINGS_SETTINGS");
-    if (selection == XCB_ATOM_NONE || property == XCB_ATOM_NONE)
-        return std::nullopt;
-    Reply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
-        m_connection, xcb_get_selection_owner(m_connection, selection), nullptr));
-    if (!owner || owner->owner == XCB_WINDOW_NONE)
+    const std::optional<quint32> window = owner();
+    if (!window)
         return std::nullopt;
     // Settings are small; a megabyte is far beyond any daemon's.
     constexpr uint32_t maxLongs = 256 * 1024;
     Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(m_connection,
-        xcb_get_property(m_connection, false, owner->owner, property, XCB_GET_PROPERTY_TYPE_ANY, 0, maxLongs),
+        xcb_get_property(m_connection, false, *window, m_property, XCB_GET_PROPERTY_TYPE_ANY, 0, maxLongs),
         nullptr));
     if (!reply || reply->format != 8)
         return std::nullopt;

@@ -25,7 +25,7 @@ xcb_atom_t atom(xcb_connection_t *c, const char *name)
     return value;
 }
 
-TEST(XSettingsXTest, ReadsTheThemeNameOfTheSettingsDaemon)
+TEST(XSettingsXTest, ReadsAndWatchesTheThemeNameOfTheSettingsDaemon)
 {
     const XSettings settings;
     EXPECT_EQ(settings.themeName(), std::nullopt) << "no settings daemon yet";
@@ -47,6 +47,19 @@ TEST(XSettingsXTest, ReadsTheThemeNameOfTheSettingsDaemon)
     xcb_set_selection_owner(c, owner, atom(c, "_XSETTINGS_S0"), XCB_CURRENT_TIME);
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     EXPECT_EQ(settings.themeName(), QStringLiteral("Adwaita-dark"));
+
+    // A change of the theme is announced.
+    XSettings watched;
+    int changes = 0;
+    watched.watch([&changes] { ++changes; });
+    XSettingsBlob light(false);
+    light.string("Net/ThemeName", "Adwaita");
+    const QByteArray lightValue = light.finished();
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, owner, property, property, 8, uint32_t(lightValue.size()),
+        lightValue.constData());
+    xcb_flush(c);
+    EXPECT_TRUE(processUntil([&] { return changes > 0; }, 2000));
+    EXPECT_EQ(watched.themeName(), QStringLiteral("Adwaita"));
 
     daemon.reset();
     EXPECT_TRUE(processUntil([&] { return !settings.themeName(); }, 2000)) << "gone with its owner";
