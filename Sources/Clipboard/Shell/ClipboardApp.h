@@ -87,7 +87,7 @@ private:
     std::unique_ptr<HistoryViewModel> m_viewModel;
     std::unique_ptr<PasteboardWatcher> m_watcher;
     std::unique_ptr<QQmlEngine> m_engine;
-    // Gone before the engine and the appearance it holds, which the two call into each other.
+    // Destroyed before the engine: its watch calls the appearance that the engine holds.
     std::unique_ptr<XSettings> m_xsettings;
     std::unique_ptr<ToastPresenter> m_toasts;
     std::unique_ptr<PasteService> m_paste;

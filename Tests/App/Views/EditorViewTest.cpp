@@ -7,6 +7,7 @@
 #include "DesktopAppearance.h"
 #include "EditorModel.h"
 #include "EditorTestSupport.h"
+#include "EventWait.h"
 #include "QtPrinters.h"
 #include "SoonChecks.h"
 #include "QuillboxQml.h"
@@ -86,6 +87,36 @@ protected:
     {
         QTest::qWait(30);
         return true;
+    }
+
+    // Opens a picture with a text box at (100, 100) holding `text` being typed into, and shows it;
+    // the text field once it has the keyboard focus, else null.
+    QQuickItem *showTyping(const QString &text = QString())
+    {
+        AnnotationSession session = sessionOver(gradientPicture(800, 500));
+        session.chooseTool(AnnotationTool::Text);
+        session.place(QPointF(100, 100));
+        if (!text.isEmpty())
+            session.setText(text);
+        open(session);
+        if (!show())
+            return nullptr;
+        QQuickItem *field = item(u"textField"_s);
+        if (!field || !processUntil([field] { return field->hasActiveFocus(); }, 5000)) {
+            ADD_FAILURE() << "no focused text field";
+            return nullptr;
+        }
+        return field;
+    }
+
+    QPoint centreOf(QQuickItem *target) const
+    {
+        return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+    }
+    void click(QQuickItem *target)
+    {
+        QTest::mouseClick(&window, Qt::LeftButton, {}, centreOf(target));
+        settle();
     }
 
     AnnotationCanvas *canvas() const { return view->findChild<AnnotationCanvas *>(u"canvas"_s); }
@@ -180,14 +211,7 @@ TEST_F(EditorViewTest, TextFieldSitsWhereTheCoreDrawsTheText)
 
 TEST_F(EditorViewTest, TypingReplacesTheTextAndUndoTakesBackTypingOnly)
 {
-    AnnotationSession session = sessionOver(gradientPicture(800, 500));
-    session.chooseTool(AnnotationTool::Text);
-    session.place(QPointF(100, 100));
-    open(session);
-    ASSERT_TRUE(show());
-    QQuickItem *field = item(u"textField"_s);
-    ASSERT_NE(field, nullptr);
-    EXPECT_SOON(field->hasActiveFocus());
+    ASSERT_NE(showTyping(), nullptr);
     for (const char key : { 'H', 'i' })
         QTest::keyClick(&window, key);
     QTest::keyClick(&window, Qt::Key_Return);
@@ -204,14 +228,8 @@ TEST_F(EditorViewTest, TypingReplacesTheTextAndUndoTakesBackTypingOnly)
 TEST_F(EditorViewTest, TheFieldCarriesOutTheEditingCommands)
 {
     using TextCommand = EditorModel::TextCommand;
-    AnnotationSession session = sessionOver(gradientPicture(800, 500));
-    session.chooseTool(AnnotationTool::Text);
-    session.place(QPointF(100, 100));
-    open(session);
-    ASSERT_TRUE(show());
-    QQuickItem *field = item(u"textField"_s);
+    QQuickItem *field = showTyping();
     ASSERT_NE(field, nullptr);
-    ASSERT_SOON(field->hasActiveFocus());
     for (const char key : { 'H', 'i' })
         QTest::keyClick(&window, key);
     const auto text = [this] { return model.lifecycle().session()->annotations().at(0).text; };
@@ -227,15 +245,8 @@ TEST_F(EditorViewTest, TheFieldCarriesOutTheEditingCommands)
 
 TEST_F(EditorViewTest, APasteReplacesTheSelectionOfTheText)
 {
-    AnnotationSession session = sessionOver(gradientPicture(800, 500));
-    session.chooseTool(AnnotationTool::Text);
-    session.place(QPointF(100, 100));
-    session.setText(u"Hello world"_s);
-    open(session);
-    ASSERT_TRUE(show());
-    QQuickItem *field = item(u"textField"_s);
+    QQuickItem *field = showTyping(u"Hello world"_s);
     ASSERT_NE(field, nullptr);
-    ASSERT_SOON(field->hasActiveFocus());
     QMetaObject::invokeMethod(field, "select", Q_ARG(int, 6), Q_ARG(int, 11));
     model.pasteIntoTextField(u"there, and\nagain"_s);
     EXPECT_EQ(model.lifecycle().session()->annotations().at(0).text, u"Hello there, and\nagain"_s);
@@ -306,8 +317,7 @@ TEST_F(EditorViewTest, ToolbarFollowsTheModel)
     QObject::connect(&model, &EditorModel::exitRequested, [&](EditorExit exit) { asked << exit; });
     for (const char *name : { "save", "copy", "paste" }) {
         QQuickItem *button = item(QString::fromLatin1(name));
-        QTest::mouseClick(&window, Qt::LeftButton, {},
-            button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+        QTest::mouseClick(&window, Qt::LeftButton, {}, centreOf(button));
     }
     EXPECT_EQ(asked, (QList<EditorExit> { EditorExit::Save, EditorExit::Copy, EditorExit::Paste }));
 
@@ -335,26 +345,13 @@ class EditorMenuTest : public EditorViewTest
 protected:
     QQuickItem *button(const char *name) const { return item(QString::fromLatin1(name)); }
     QObject *menuOf(QQuickItem *button) const { return button->findChild<QObject *>(u"menu"_s); }
-    void click(QQuickItem *target)
-    {
-        QTest::mouseClick(&window, Qt::LeftButton, {},
-            target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
-        settle();
-    }
     bool isOpen(QObject *menu) const { return menu->property("visible").toBool(); }
 };
 
 TEST_F(EditorMenuTest, KeysGoToTheOpenMenuAndEscapeClosesIt)
 {
-    AnnotationSession session = sessionOver(gradientPicture(800, 500));
-    session.chooseTool(AnnotationTool::Text);
-    session.place(QPointF(100, 100));
-    session.setText(u"Hi"_s);
-    open(session);
-    ASSERT_TRUE(show());
-    QQuickItem *field = item(u"textField"_s);
+    QQuickItem *field = showTyping(u"Hi"_s);
     ASSERT_NE(field, nullptr);
-    ASSERT_SOON(field->hasActiveFocus());
     for (const char *name : { "color", "size" }) {
         SCOPED_TRACE(name);
         QObject *menu = menuOf(button(name));
@@ -437,7 +434,7 @@ TEST_F(EditorMenuTest, NoTooltipOverTheOpenMenu)
     QObject *tip = color->findChild<QObject *>(u"tip"_s);
     ASSERT_NE(tip, nullptr);
     QTest::mouseMove(&window, QPoint(400, 400));
-    QTest::mouseMove(&window, color->mapToScene(QPointF(color->width() / 2, color->height() / 2)).toPoint());
+    QTest::mouseMove(&window, centreOf(color));
     ASSERT_SOON(tip->property("opened").toBool());
     EXPECT_EQ(tip->property("text").toString(), u"Color: Red"_s);
     click(color);
@@ -511,16 +508,14 @@ TEST_F(EditorAppearanceTest, FollowsTheDesktopInBothVariants)
 
         // The tooltip first, then the open menu.
         QTest::mouseMove(&window, QPoint(400, 400));
-        QTest::mouseMove(&window, color->mapToScene(QPointF(color->width() / 2, color->height() / 2)).toPoint());
+        QTest::mouseMove(&window, centreOf(color));
         ASSERT_SOON(tip->property("opened").toBool());
         auto *tipBackground = tip->property("background").value<QQuickItem *>();
         ASSERT_NE(tipBackground, nullptr);
         QImage shot = window.grabWindow();
         EXPECT_TRUE(matches(colorIn(shot, tipBackground, QPointF(3, tipBackground->height() / 2))));
 
-        QTest::mouseClick(&window, Qt::LeftButton, {},
-            color->mapToScene(QPointF(color->width() / 2, color->height() / 2)).toPoint());
-        settle();
+        click(color);
         ASSERT_TRUE(menu->property("visible").toBool());
         QTest::qWait(50);
         shot = window.grabWindow();
