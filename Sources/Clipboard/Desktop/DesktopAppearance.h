@@ -23,8 +23,8 @@ public:
     using ThemeNameSource = std::function<std::optional<QString>()>;
 
     // Decided by the theme's name until the portal answers.
-    explicit DesktopAppearance(ThemeNameSource themeName,
-        QDBusConnection bus = QDBusConnection::sessionBus(), QObject *parent = nullptr);
+    explicit DesktopAppearance(ThemeNameSource themeName, QDBusConnection bus = QDBusConnection::sessionBus(),
+        QObject *parent = nullptr);
 
     bool isDark() const { return m_isDark; }
     // Reads the theme's name again, after the settings daemon announced a change.

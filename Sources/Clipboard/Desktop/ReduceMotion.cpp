@@ -60,9 +60,9 @@ std::optional<bool> ReduceMotion::fromPortal()
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return std::nullopt;
-    const QDBusMessage reply = bus.call(
-        PortalSettings::readCall(u"org.gnome.desktop.interface"_s, u"enable-animations"_s), QDBus::Block,
-        portalTimeoutMs);
+    const QDBusMessage reply
+        = bus.call(PortalSettings::readCall(u"org.gnome.desktop.interface"_s, u"enable-animations"_s),
+            QDBus::Block, portalTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return std::nullopt;
     return fromPortalReply(reply.arguments().constFirst());

@@ -128,9 +128,8 @@ ClipboardApp::ClipboardApp(QObject *parent)
     QuillboxQml::prepareEngine(*m_engine);
     // The editor's views follow the desktop's appearance that their engine holds.
     m_xsettings = std::make_unique<XSettings>();
-    auto *appearance = new DesktopAppearance(
-        [settings = m_xsettings.get()] { return settings->themeName(); }, QDBusConnection::sessionBus(),
-        m_engine.get());
+    auto *appearance = new DesktopAppearance([settings = m_xsettings.get()] { return settings->themeName(); },
+        QDBusConnection::sessionBus(), m_engine.get());
     m_xsettings->watch([appearance] { appearance->reloadThemeName(); });
     m_toasts = std::make_unique<ToastPresenter>(m_engine.get());
     m_paste = std::make_unique<PasteService>(X11Windows(), KeystrokeSender(), toastOn(m_toasts.get()));

@@ -22,7 +22,7 @@ QmlEditorTheme::QmlEditorTheme(DesktopAppearance *appearance, QObject *parent)
 QmlEditorTheme *QmlEditorTheme::create(QQmlEngine *engine, QJSEngine *)
 {
     auto *appearance = engine->findChild<DesktopAppearance *>(QString(), Qt::FindDirectChildrenOnly);
-    return new QmlEditorTheme(appearance, engine);
+    return new QmlEditorTheme(appearance);
 }
 
 bool QmlEditorTheme::eventFilter(QObject *watched, QEvent *event)

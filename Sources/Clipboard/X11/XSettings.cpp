@@ -95,8 +95,8 @@ void XSettings::watch(std::function<void()> onChange)
         return;
     // The daemon's window is not ours: selecting its property changes adds to no mask of Qt's.
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    Reply<xcb_generic_error_t> error(xcb_request_check(m_connection,
-        xcb_change_window_attributes_checked(m_connection, *window, XCB_CW_EVENT_MASK, &mask)));
+    Reply<xcb_generic_error_t> error(xcb_request_check(
+        m_connection, xcb_change_window_attributes_checked(m_connection, *window, XCB_CW_EVENT_MASK, &mask)));
     if (error)
         return;
     m_watched = *window;

@@ -49,7 +49,8 @@ TEST(DesktopAppearanceTest, ReadsTheSchemeInOneOrTwoVariants)
     const QVariant twice = QVariant::fromValue(QDBusVariant(once));
     EXPECT_EQ(DesktopAppearance::colorSchemeOf(once), 2u);
     EXPECT_EQ(DesktopAppearance::colorSchemeOf(twice), 2u);
-    EXPECT_EQ(DesktopAppearance::colorSchemeOf(QVariant::fromValue(QDBusVariant(QVariant(true)))), std::nullopt);
+    EXPECT_EQ(
+        DesktopAppearance::colorSchemeOf(QVariant::fromValue(QDBusVariant(QVariant(true)))), std::nullopt);
     EXPECT_EQ(DesktopAppearance::colorSchemeOf(QVariant()), std::nullopt);
 }
 
@@ -98,13 +99,14 @@ protected:
     QDBusConnection startPortal()
     {
         QDBusConnection portalBus = QDBusConnection::connectToBus(m_address, u"portal"_s);
-        EXPECT_TRUE(portalBus.registerObject(u"/org/freedesktop/portal/desktop"_s, &portal,
-            QDBusConnection::ExportAllSlots));
+        EXPECT_TRUE(portalBus.registerObject(
+            u"/org/freedesktop/portal/desktop"_s, &portal, QDBusConnection::ExportAllSlots));
         EXPECT_TRUE(portalBus.registerService(u"org.freedesktop.portal.Desktop"_s));
         return portalBus;
     }
 
-    static void announce(QDBusConnection &portalBus, const QString &settingsNamespace, const QString &key, quint32 value)
+    static void announce(
+        QDBusConnection &portalBus, const QString &settingsNamespace, const QString &key, quint32 value)
     {
         QDBusMessage signal = QDBusMessage::createSignal(
             u"/org/freedesktop/portal/desktop"_s, u"org.freedesktop.portal.Settings"_s, u"SettingChanged"_s);

@@ -335,11 +335,13 @@ TEST_F(EditorControllerTest, TextShortcutsFollowKeyPositions)
     });
     ASSERT_TRUE(model.lifecycle().session()->editing());
     QStringList reached;
-    QObject::connect(&model, &EditorModel::textFieldCommandRequested, [&reached](EditorModel::TextCommand command) {
-        reached << QString::fromLatin1(QMetaEnum::fromType<EditorModel::TextCommand>().valueToKey(int(command)));
-    });
     QObject::connect(
-        &model, &EditorModel::textFieldPasteRequested, [&reached](const QString &text) { reached << u"Paste "_s + text; });
+        &model, &EditorModel::textFieldCommandRequested, [&reached](EditorModel::TextCommand command) {
+            reached << QString::fromLatin1(
+                QMetaEnum::fromType<EditorModel::TextCommand>().valueToKey(int(command)));
+        });
+    QObject::connect(&model, &EditorModel::textFieldPasteRequested,
+        [&reached](const QString &text) { reached << u"Paste "_s + text; });
     clipboardText = u"words"_s;
     constexpr Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
     const TextKeyRow rows[] = {

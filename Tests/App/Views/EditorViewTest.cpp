@@ -9,16 +9,16 @@
 #include "EditorTestSupport.h"
 #include "EventWait.h"
 #include "QtPrinters.h"
-#include "SoonChecks.h"
 #include "QuillboxQml.h"
+#include "SoonChecks.h"
 #include "TextMetrics.h"
 
 #include <QDBusConnection>
 #include <QDir>
 #include <QGuiApplication>
-#include <QPalette>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPalette>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -359,7 +359,8 @@ TEST_F(EditorMenuTest, KeysGoToTheOpenMenuAndEscapeClosesIt)
         click(button(name));
         ASSERT_TRUE(isOpen(menu));
         QTest::keyClick(&window, 'x');
-        EXPECT_EQ(model.lifecycle().session()->annotations().at(0).text, u"Hi"_s) << "no key reached the text";
+        EXPECT_EQ(model.lifecycle().session()->annotations().at(0).text, u"Hi"_s)
+            << "no key reached the text";
         QTest::keyClick(&window, Qt::Key_Escape);
         settle();
         EXPECT_FALSE(isOpen(menu));
@@ -496,7 +497,8 @@ TEST_F(EditorAppearanceTest, FollowsTheDesktopInBothVariants)
         const char *themeName;
         bool dark;
     };
-    for (const Variant variant : { Variant { "light", "Adwaita", false }, Variant { "dark", "Adwaita-dark", true } }) {
+    for (const Variant variant :
+        { Variant { "light", "Adwaita", false }, Variant { "dark", "Adwaita-dark", true } }) {
         SCOPED_TRACE(variant.name);
         // Changed while the editor is open.
         themeName = QString::fromLatin1(variant.themeName);
@@ -519,7 +521,8 @@ TEST_F(EditorAppearanceTest, FollowsTheDesktopInBothVariants)
         ASSERT_TRUE(menu->property("visible").toBool());
         QTest::qWait(50);
         shot = window.grabWindow();
-        ASSERT_TRUE(shot.save(QDir(folder).filePath(u"editor-%1.png"_s.arg(QString::fromLatin1(variant.name)))));
+        ASSERT_TRUE(
+            shot.save(QDir(folder).filePath(u"editor-%1.png"_s.arg(QString::fromLatin1(variant.name)))));
         const QColor bar = colorIn(shot, toolbar, QPointF(toolbar->width() / 2, 4));
         EXPECT_TRUE(matches(bar)) << bar.name().toStdString();
         EXPECT_TRUE(matches(colorIn(shot, hint, QPointF(hint->width() - 4, hint->height() / 2))));
@@ -534,7 +537,8 @@ TEST_F(EditorAppearanceTest, FollowsTheDesktopInBothVariants)
 
         // The discard prompt.
         model.notifyWillChange();
-        model.lifecycle().edit([](AnnotationSession &session) { session.place(QPointF(50, 50), QPointF(200, 150)); });
+        model.lifecycle().edit(
+            [](AnnotationSession &session) { session.place(QPointF(50, 50), QPointF(200, 150)); });
         model.lifecycle().handle(Event::close());
         view->setProperty("promptVisible", true);
         settle();
@@ -544,7 +548,8 @@ TEST_F(EditorAppearanceTest, FollowsTheDesktopInBothVariants)
         auto *promptBackground = prompt->property("background").value<QQuickItem *>();
         ASSERT_NE(promptBackground, nullptr);
         shot = window.grabWindow();
-        ASSERT_TRUE(shot.save(QDir(folder).filePath(u"editor-%1-prompt.png"_s.arg(QString::fromLatin1(variant.name)))));
+        ASSERT_TRUE(shot.save(
+            QDir(folder).filePath(u"editor-%1-prompt.png"_s.arg(QString::fromLatin1(variant.name)))));
         const QColor promptFill = colorIn(shot, promptBackground, QPointF(promptBackground->width() / 2, 6));
         EXPECT_TRUE(matches(promptFill)) << promptFill.name().toStdString();
         QQuickItem *discard = itemBelow(prompt->property("contentItem").value<QQuickItem *>(), u"discard"_s);

@@ -1,6 +1,6 @@
 // The XSETTINGS value's layout: settings of every type, in either byte order, and malformed values.
-#include "XSettingsBlob.h"
 #include "XSettings.h"
+#include "XSettingsBlob.h"
 
 #include <QString>
 #include <gtest/gtest.h>

@@ -42,8 +42,8 @@ TEST(XSettingsXTest, ReadsAndWatchesTheThemeNameOfTheSettingsDaemon)
     blob.string("Net/ThemeName", "Adwaita-dark");
     const QByteArray value = blob.finished();
     const xcb_atom_t property = atom(c, "_XSETTINGS_SETTINGS");
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, owner, property, property, 8, uint32_t(value.size()),
-        value.constData());
+    xcb_change_property(
+        c, XCB_PROP_MODE_REPLACE, owner, property, property, 8, uint32_t(value.size()), value.constData());
     xcb_set_selection_owner(c, owner, atom(c, "_XSETTINGS_S0"), XCB_CURRENT_TIME);
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     EXPECT_EQ(settings.themeName(), QStringLiteral("Adwaita-dark"));
