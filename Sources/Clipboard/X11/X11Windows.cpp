@@ -15,18 +15,6 @@ namespace {
 
 using XcbReply::Reply;
 
-// The screen Qt opened: the one DISPLAY names (Qt's default when no -display was given).
-int applicationScreen()
-{
-    int screen = 0;
-    char *host = nullptr;
-    int display = 0;
-    if (xcb_parse_display(qgetenv("DISPLAY").constData(), &host, &display, &screen) == 0)
-        screen = 0;
-    std::free(host);
-    return screen;
-}
-
 xcb_atom_t internAtom(xcb_connection_t *connection, xcb_intern_atom_cookie_t cookie)
 {
     Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection, cookie, nullptr));
@@ -84,7 +72,7 @@ bool sendToRoot(xcb_connection_t *connection, xcb_window_t root, xcb_window_t wi
 X11Windows::X11Windows()
     : m_connection(XcbReply::applicationConnection())
 {
-    init(applicationScreen());
+    init(XcbReply::applicationScreen());
 }
 
 X11Windows::X11Windows(xcb_connection_t *connection, int screen)
