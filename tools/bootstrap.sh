@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine for Quillbox, builds it, and then either starts it or runs every test.
-#   tools/bootstrap.sh run    install what is missing, build, start Quillbox
-#   tools/bootstrap.sh test   install what is missing, build, run every test
+#   tools/bootstrap.sh run    install what is missing, build the program alone, start Quillbox
+#   tools/bootstrap.sh test   install what is missing, build everything, run every test
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,10 +15,11 @@ packages=(
     qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtqml-workerscript
     libqrencode-dev libtesseract-dev tesseract-ocr-eng
     libxtst-dev libxcb1-dev libxcb-xfixes0-dev libxcb-xtest0-dev libxcb-keysyms1-dev libgl1-mesa-dri
-    libxcb-xinput-dev libicu-dev rapidjson-dev libpng-dev libgtest-dev libbenchmark-dev
+    libxcb-xinput-dev libicu-dev rapidjson-dev libpng-dev
     fonts-dejavu-core fonts-material-design-icons-iconfont
 )
-test_packages=(xvfb xauth openbox trayer xdotool xclip x11-utils zbar-tools dbus-daemon imagemagick clang
+test_packages=(libgtest-dev libbenchmark-dev
+    xvfb xauth openbox trayer xdotool xclip x11-utils zbar-tools dbus-daemon imagemagick clang
     mousepad xfce4-terminal xterm)
 
 wanted=("${packages[@]}")
@@ -37,7 +38,11 @@ if [ ${#missing[@]} -gt 0 ]; then
         -o DPkg::Lock::Timeout=300 "${missing[@]}"
 fi
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Running needs the program and its text-recognition module; the tests and benchmarks are built
+# for the tests only.
+everything=$([ "$mode" = test ] && echo ON || echo OFF)
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DQUILLBOX_BUILD_TESTS="$everything" -DQUILLBOX_BUILD_BENCH="$everything"
 cmake --build "$build" --parallel
 
 case "$mode" in

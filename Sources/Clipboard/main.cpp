@@ -1,13 +1,38 @@
 #include "ClipboardApp.h"
 #include "HeapPolicy.h"
+#include "HistoryLock.h"
 #include "SingleInstance.h"
+#include "X11Display.h"
 
 #include <QApplication>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <cstdio>
+
+namespace {
+
+// Why the X display cannot be used, empty when it can; Qt would abort the process instead.
+QString displayProblem()
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && !platform.startsWith("xcb"))
+        return {};
+    const QByteArray display = qgetenv("DISPLAY");
+    if (display.isEmpty())
+        return QStringLiteral("DISPLAY is not set");
+    if (!X11Display::canOpen(display))
+        return QStringLiteral("the display %1 could not be opened").arg(QString::fromLocal8Bit(display));
+    return {};
+}
+
+}
 
 int main(int argc, char *argv[])
 {
+    if (const QString problem = displayProblem(); !problem.isEmpty()) {
+        std::fprintf(stderr, "Quillbox needs an X11 session: %s\n", qPrintable(problem));
+        return 1;
+    }
     HeapPolicy::returnLargeBlocks();
     QCoreApplication::setOrganizationName(QStringLiteral("Quillbox"));
     QCoreApplication::setApplicationName(QStringLiteral("Quillbox"));
@@ -24,7 +49,8 @@ int main(int argc, char *argv[])
     // The program has no main window; closing a dialog must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    if (ClipboardApp::supportFolder().isEmpty()) {
+    const QString supportFolder = ClipboardApp::supportFolder();
+    if (supportFolder.isEmpty()) {
         qCritical("Quillbox cannot start: the system names no data folder for the user (is HOME set?)");
         return 1;
     }
@@ -39,8 +65,27 @@ int main(int argc, char *argv[])
         qCritical("Quillbox is already running but does not answer on the session bus");
         return 1;
     }
+    // A copy on no bus or on another one (another desktop login) is not found over D-Bus.
+    HistoryLock lock(supportFolder);
+    switch (lock.claim()) {
+    case HistoryLock::Claim::Held:
+        break;
+    case HistoryLock::Claim::HeldElsewhere: {
+        const HistoryLock::Holder holder = lock.holder();
+        qCritical().noquote() << QStringLiteral("Quillbox already runs for this history (process %1 on %2): %3")
+                                     .arg(holder.pid)
+                                     .arg(holder.host, supportFolder);
+        return 1;
+    }
+    case HistoryLock::Claim::Unavailable:
+        qWarning().noquote() << "Quillbox could not lock its history folder, so a second copy would go unnoticed:"
+                             << supportFolder;
+        break;
+    }
     ClipboardApp clipboardApp;
     QObject::connect(&instance, &SingleInstance::showPanelRequested, &clipboardApp,
         [&clipboardApp] { clipboardApp.show(); });
+    std::puts("Quillbox is running: press Shift+Super+V");
+    std::fflush(stdout);
     return app.exec();
 }

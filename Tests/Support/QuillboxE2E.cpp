@@ -170,8 +170,15 @@ QProcessEnvironment QuillboxE2ETest::environment() const
 void QuillboxE2ETest::start(const QProcessEnvironment &extra)
 {
     QProcessEnvironment env = environment();
-    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("quillbox.capture.debug=true"));
     env.insert(extra);
+    startIn(env);
+}
+
+void QuillboxE2ETest::startIn(const QProcessEnvironment &environment)
+{
+    QProcessEnvironment env = environment;
+    if (!env.contains(QStringLiteral("QT_LOGGING_RULES")))
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("quillbox.capture.debug=true"));
     m_log.clear();
     m_quillbox = session().start(QStringLiteral(QUILLBOX_PATH), {}, env);
     ASSERT_TRUE(m_quillbox);

@@ -49,6 +49,8 @@ protected:
     QProcessEnvironment environment() const;
     // Starts the program and waits until it watches the clipboard.
     void start(const QProcessEnvironment &extra = {});
+    // The same in exactly this environment (without this test's bus, say).
+    void startIn(const QProcessEnvironment &env);
     bool waitForLog(const QByteArray &text, int count = 1, int timeoutMs = 5000);
 
     // Another program's copy: xclip owns the clipboard until the next copy.

@@ -17,17 +17,18 @@ bool isTaken(const QString &path)
     return info.exists() || info.isSymLink();
 }
 
-bool copyBytes(QFile &from, QFile &to)
+bool copyBytes(QIODevice &from, QFile &to)
 {
-    QByteArray chunk;
-    while (!from.atEnd()) {
-        chunk = from.read(chunkBytes);
-        if (chunk.isEmpty() && from.error() != QFileDevice::NoError)
+    QByteArray chunk(chunkBytes, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = from.read(chunk.data(), chunk.size());
+        if (got < 0)
             return false;
-        if (to.write(chunk) != chunk.size())
+        if (got == 0)
+            return to.flush();
+        if (to.write(chunk.constData(), got) != got)
             return false;
     }
-    return from.error() == QFileDevice::NoError && to.flush();
 }
 
 }
@@ -49,17 +50,14 @@ QString DesktopCopier::numberedName(const QString &fileName, int n)
     return fileName.first(dot) + u' ' + number + fileName.sliced(dot);
 }
 
-std::optional<QString> DesktopCopier::copy(const QString &source, const QString &folder, const Exists &exists)
+std::optional<QString> DesktopCopier::copy(
+    QIODevice &source, const QString &fileName, const QString &folder, const Exists &exists)
 {
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return std::nullopt;
-    QFile from(source);
-    if (!from.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QString name = QFileInfo(source).fileName();
     const QDir desktop(folder);
     for (int n = 1; n <= maxAttempts; ++n) {
-        const QString path = desktop.filePath(numberedName(name, n));
+        const QString path = desktop.filePath(numberedName(fileName, n));
         if (exists ? exists(path) : isTaken(path))
             continue;
         // NewOnly creates the file or fails, atomically, with the mode the umask gives.
@@ -69,7 +67,7 @@ std::optional<QString> DesktopCopier::copy(const QString &source, const QString 
                 continue;
             return std::nullopt;
         }
-        if (!copyBytes(from, to)) {
+        if (!copyBytes(source, to)) {
             to.remove();
             return std::nullopt;
         }

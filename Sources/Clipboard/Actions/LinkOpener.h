@@ -10,11 +10,12 @@
 // program.
 namespace LinkOpener {
 
-// The link to open for a link text: an http or https link with a host, a mailto link with an
-// address, or a text that starts with "www." as https:// followed by the text; none for anything else.
+// The link to open for a link text, read as the type detector reads it (LinkUrl): an http or
+// https link with a host, a mailto link with an address, or a text that starts with "www." as
+// https:// followed by the text; none for anything else.
 std::optional<QUrl> target(const QString &text);
 
-// Hands the link to the desktop, without looking at the result.
-void open(const QUrl &url);
+// Hands the link to the desktop; false when the desktop has nothing to open it with.
+bool open(const QUrl &url);
 
 }

@@ -25,7 +25,8 @@ struct RunnerServices
     std::function<void(const QByteArray &png)> writePng;
     std::function<void(const QString &text)> showToast;
 
-    std::function<void(const QUrl &url)> openLink = &LinkOpener::open;
+    // False when the link could not be handed to a program.
+    std::function<bool(const QUrl &url)> openLink = &LinkOpener::open;
     std::function<void(const QString &path)> revealFile;
     std::function<QString()> desktopFolder = &DesktopCopier::desktopFolder;
     // Runs on a worker thread, so it must be thread-safe.

@@ -4,16 +4,19 @@
 #include "HistoryViewModel.h"
 #include "ImageBlobs.h"
 #include "LinkHost.h"
+#include "LinkUrl.h"
 #include "PageTitle.h"
 #include "TextUnits.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QFutureWatcher>
 #include <QImageReader>
 #include <QPointer>
 #include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent>
+#include <type_traits>
 
 using namespace Qt::StringLiterals;
 
@@ -25,6 +28,18 @@ using Recognition = std::optional<QStringList>;
 QString markdownLink(const QString &label, const QString &link)
 {
     return u'[' + label + u"]("_s + link + u')';
+}
+
+// Runs `work` on the thread pool and hands its result to `done` on the thread of `context`; not
+// at all when the context is gone by then.
+template <typename Work, typename Done> void runThen(QObject *context, Work work, Done done)
+{
+    auto *watcher = new QFutureWatcher<std::invoke_result_t<Work>>(context);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, done = std::move(done)] {
+        watcher->deleteLater();
+        done(watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), std::move(work)));
 }
 
 }
@@ -80,9 +95,10 @@ void SmartActionRunner::showToast(const QString &text)
 
 void SmartActionRunner::openLink(const QString &text)
 {
+    // The action's toast has announced the opening already; a failure takes its place.
     const std::optional<QUrl> url = LinkOpener::target(text);
-    if (url && m_services.openLink)
-        m_services.openLink(*url);
+    if (url && m_services.openLink && !m_services.openLink(*url))
+        showToast(u"Couldn't open link"_s);
 }
 
 void SmartActionRunner::reveal(const QString &path)
@@ -98,10 +114,21 @@ void SmartActionRunner::reveal(const QString &path)
 
 void SmartActionRunner::copyToDesktop(const QString &path)
 {
-    // The action's toast has announced the save already; a failure takes its place.
+    // The action's toast has announced the save already; a failure takes its place. The source is
+    // read as every reader of a stored picture reads it, a regular file directly inside the images
+    // folder: a record may name a pipe, whose reading would never end, or any file elsewhere.
     const QString folder = m_services.desktopFolder ? m_services.desktopFolder() : QString();
-    if (!DesktopCopier::copy(path, folder))
-        showToast(u"Couldn't save to Desktop"_s);
+    runThen(
+        this,
+        [path, folder] {
+            QFile source;
+            return ImageBlobs::openStored(source, path)
+                && DesktopCopier::copy(source, QFileInfo(path).fileName(), folder).has_value();
+        },
+        [this](bool saved) {
+            if (!saved)
+                showToast(u"Couldn't save to Desktop"_s);
+        });
 }
 
 void SmartActionRunner::recognizeText(const QString &path, HistoryViewModel &viewModel)
@@ -114,36 +141,35 @@ void SmartActionRunner::recognizeText(const QString &path, HistoryViewModel &vie
         return;
     }
     const auto recognize = m_services.recognizeLines;
-    auto *watcher = new QFutureWatcher<Recognition>(this);
     const QPointer<HistoryViewModel> target(&viewModel);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, target] {
-        watcher->deleteLater();
-        const Recognition lines = watcher->result();
-        if (!target)
-            return;
-        if (!lines) {
-            showToast(u"Couldn't load image"_s);
-            return;
-        }
-        if (lines->isEmpty()) {
-            showToast(u"No text found"_s);
-            return;
-        }
-        const QString text = lines->join(u'\n');
-        writeText(text, *target);
-        showToast(u"Copied "_s + QString::number(TextUnits::characterCount(text)) + u" chars of text"_s);
-    });
-    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [path, recognize]() -> Recognition {
-        QFile file;
-        if (!ImageBlobs::openStored(file, path))
-            return std::nullopt;
-        QImageReader reader(&file);
-        reader.setAutoTransform(true);
-        const QImage picture = reader.read();
-        if (picture.isNull())
-            return std::nullopt;
-        return recognize ? recognize(picture) : QStringList();
-    }));
+    runThen(
+        this,
+        [path, recognize]() -> Recognition {
+            QFile file;
+            if (!ImageBlobs::openStored(file, path))
+                return std::nullopt;
+            QImageReader reader(&file);
+            reader.setAutoTransform(true);
+            const QImage picture = reader.read();
+            if (picture.isNull())
+                return std::nullopt;
+            return recognize ? recognize(picture) : QStringList();
+        },
+        [this, target](const Recognition &lines) {
+            if (!target)
+                return;
+            if (!lines) {
+                showToast(u"Couldn't load image"_s);
+                return;
+            }
+            if (lines->isEmpty()) {
+                showToast(u"No text found"_s);
+                return;
+            }
+            const QString text = lines->join(u'\n');
+            writeText(text, *target);
+            showToast(u"Copied "_s + QString::number(TextUnits::characterCount(text)) + u" chars of text"_s);
+        });
 }
 
 void SmartActionRunner::copyQRCode(const QString &text, HistoryViewModel &viewModel)
@@ -164,8 +190,8 @@ void SmartActionRunner::copyQRCode(const QString &text, HistoryViewModel &viewMo
 
 void SmartActionRunner::copyMarkdownLink(const QString &text, HistoryViewModel &viewModel)
 {
-    const QUrl url(text, QUrl::StrictMode);
-    if (text.isEmpty() || !url.isValid())
+    const std::optional<QUrl> url = LinkUrl::parsed(text);
+    if (!url)
         return;
     const QString fallback = markdownLink(LinkHost::asWritten(text), text);
     const auto finish
@@ -174,7 +200,7 @@ void SmartActionRunner::copyMarkdownLink(const QString &text, HistoryViewModel &
               writeText(title ? markdownLink(PageTitle::cleaned(*title), text) : fallback, target);
               showToast(u"Copied Markdown link"_s);
           };
-    if (!TitleFetcher::isWebUrl(url)) {
+    if (!TitleFetcher::isWebUrl(*url)) {
         finish(viewModel, std::nullopt);
         return;
     }
@@ -185,10 +211,10 @@ void SmartActionRunner::copyMarkdownLink(const QString &text, HistoryViewModel &
             finish(*target, title);
     };
     if (m_services.fetchTitle) {
-        m_services.fetchTitle(url, std::move(done));
+        m_services.fetchTitle(*url, std::move(done));
         return;
     }
     if (!m_titles)
         m_titles = new TitleFetcher(TitleFetcher::defaultDeadline, this);
-    m_titles->fetch(url, std::move(done));
+    m_titles->fetch(*url, std::move(done));
 }

@@ -17,12 +17,12 @@ class TitleFetcher;
 // so the watcher does not capture them; links open in the browser, files are revealed in the
 // file manager, pictures are copied to the Desktop.
 //
-// Text recognition (the decode and the engine) runs on the thread pool and the page-title fetch
-// on the network, so neither holds the main thread. Each such run ends with at most one
-// clipboard write and exactly one toast, whatever the selection or the panel did meanwhile; a
-// run whose view model is gone by then does nothing. Runs are independent: the one that ends
-// last owns the clipboard. Nothing is logged: clips, titles and paths can be secrets.
-// Main thread only.
+// Text recognition (the decode and the engine) and the Desktop copy run on the thread pool and
+// the page-title fetch on the network, so none holds the main thread. Each recognition or fetch
+// ends with at most one clipboard write and exactly one toast, whatever the selection or the
+// panel did meanwhile; a run whose view model is gone by then does nothing. Runs are
+// independent: the one that ends last owns the clipboard. Nothing is logged: clips, titles and
+// paths can be secrets. Main thread only.
 class SmartActionRunner : public QObject
 {
     Q_OBJECT

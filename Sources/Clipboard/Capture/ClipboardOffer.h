@@ -31,7 +31,8 @@ struct ClipboardOffer
         std::optional<ReadFailure> failure;
     };
 
-    // The program's own write (nothing else is filled in then).
+    // Owned by a window of the program: its own write, or a copy in one of its text fields
+    // (nothing else is filled in then).
     bool ownedByProgram = false;
     // The owner's list of formats could not be read.
     std::optional<ReadFailure> formatsFailure;

@@ -62,12 +62,9 @@ public:
                 return offer;
             }
             offer.formats = formatNames(targets.data);
-            while (const std::optional<QString> format = plan ? plan(offer) : std::nullopt) {
-                if (offer.reads.contains(*format) || !offer.has(*format))
-                    break;
-                const quint32 target = m_connection.atoms({ format->toUtf8() }).value(0);
-                offer.reads.insert(*format, transfer(target));
-            }
+            ClipboardReader::readPlanned(offer, plan, [this](const QString &format) {
+                return transfer(m_connection.atoms({ format.toUtf8() }).value(0));
+            });
         } catch (const Interrupted &) {
             return std::nullopt;
         }
@@ -143,6 +140,16 @@ private:
 };
 
 } // namespace
+
+void ClipboardReader::readPlanned(ClipboardOffer &offer, const Plan &plan,
+    const std::function<ClipboardOffer::Read(const QString &format)> &read)
+{
+    while (const std::optional<QString> format = plan ? plan(offer) : std::nullopt) {
+        if (offer.reads.contains(*format) || !offer.has(*format))
+            break;
+        offer.reads.insert(*format, read(*format));
+    }
+}
 
 std::unique_ptr<ClipboardReader> ClipboardReader::start(Plan plan, Limits limits, QObject *parent)
 {

@@ -29,8 +29,9 @@ public:
 
     struct Limits
     {
-        // Each request fails when its owner makes no progress for this long.
-        int patienceMs = 1000;
+        // Each request fails when its owner makes no progress for this long, as Qt's own
+        // clipboard waits (a newer change ends it at once).
+        int patienceMs = 5000;
         // All the data read for one change.
         qint64 maxBytes = qint64(128) << 20;
     };
@@ -42,6 +43,11 @@ public:
         return start(std::move(plan), Limits {}, parent);
     }
     ~ClipboardReader() override;
+
+    // Fills `offer` with what `plan` names, one format after the other, each by `read`, until the
+    // plan names none, or a format already read or not offered.
+    static void readPlanned(ClipboardOffer &offer, const Plan &plan,
+        const std::function<ClipboardOffer::Read(const QString &format)> &read);
 
 Q_SIGNALS:
     // On the GUI thread, with the newest change's offer; offers that were overtaken before the GUI

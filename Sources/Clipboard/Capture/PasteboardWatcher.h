@@ -20,8 +20,9 @@ Q_DECLARE_LOGGING_CATEGORY(lcCapture)
 // list, else a PNG or TIFF picture (stored through ImageBlobs off the main thread), else a text
 // that is not blank, with the frontmost application as its source. Changes that a marker type
 // excludes (or whose markers could not be read), the program's own writes and whatever was on
-// the clipboard when the watcher was created are never captured. Lives on the main thread and
-// decides on complete offers only, so it never waits for another program.
+// the clipboard when the watcher was created are never captured; a copy in one of the program's
+// text fields is captured like any other. Lives on the main thread and decides on complete offers
+// only, so it never waits for another program.
 class PasteboardWatcher : public QObject
 {
     Q_OBJECT

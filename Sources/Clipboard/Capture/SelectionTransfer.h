@@ -33,7 +33,7 @@ public:
     };
 
     SelectionTransfer(
-        const Request &request, quint32 incrType, qint64 maxBytes, qint64 now, qint64 patienceMs = 1000);
+        const Request &request, quint32 incrType, qint64 maxBytes, qint64 now, qint64 patienceMs);
 
     // A SelectionNotify for the reader's window.
     Step notified(quint32 target, quint32 property, quint32 time, qint64 now);

@@ -22,10 +22,11 @@ std::shared_ptr<const ClipboardOffer> ownOffer()
 SystemClipboard::SystemClipboard(ClipboardReader::Plan plan, QObject *parent)
     : QObject(parent)
     , m_clipboard(QGuiApplication::clipboard())
+    , m_plan(std::move(plan))
     , m_offer(std::make_shared<const ClipboardOffer>())
 {
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        m_reader = ClipboardReader::start(std::move(plan));
+        m_reader = ClipboardReader::start(m_plan);
     if (!m_reader)
         return;
     connect(m_reader.get(), &ClipboardReader::offered, this, &SystemClipboard::receive);
@@ -48,21 +49,42 @@ bool SystemClipboard::isOwnedByProgram() const
 
 void SystemClipboard::receive(const std::shared_ptr<const ClipboardOffer> &offer)
 {
-    // The reader reports the program's own writes too, after the write counted them.
-    if (!offer || (offer->ownedByProgram && m_offer->ownedByProgram)
-        || (!offer->ownedByProgram && offer->changedAt < m_ownWriteAt))
+    if (!offer)
         return;
-    m_offer = offer;
+    if (!offer->ownedByProgram) {
+        if (offer->changedAt >= m_ownWriteAt)
+            count(offer);
+        return;
+    }
+    // The reader reports the program's writes too, after the write counted them, and a copy in
+    // one of the program's text fields, which nothing counted yet. Its data is in this process.
+    const QMimeData *mime = ownData();
+    if (!mime || mime == m_countedData)
+        return;
+    m_countedData = mime;
+    auto copied = std::make_shared<ClipboardOffer>();
+    copied->changedAt = offer->changedAt;
+    copied->formats = mime->formats();
+    ClipboardReader::readPlanned(*copied, m_plan, [mime](const QString &format) {
+        return ClipboardOffer::Read { mime->data(format), std::nullopt };
+    });
+    count(copied);
+}
+
+void SystemClipboard::count(std::shared_ptr<const ClipboardOffer> offer)
+{
+    m_offer = std::move(offer);
     ++m_changeCount;
     Q_EMIT changeCountChanged(m_changeCount);
 }
 
-void SystemClipboard::ownWrite()
+void SystemClipboard::write(QMimeData *mime)
 {
-    m_offer = ownOffer();
-    m_ownWriteAt = m_offer->changedAt;
-    ++m_changeCount;
-    Q_EMIT changeCountChanged(m_changeCount);
+    m_clipboard->setMimeData(mime, QClipboard::Clipboard);
+    m_countedData = mime;
+    const std::shared_ptr<const ClipboardOffer> offer = ownOffer();
+    m_ownWriteAt = offer->changedAt;
+    count(offer);
 }
 
 // A new QMimeData replaces every earlier representation in one step. Clearing the clipboard
@@ -73,8 +95,7 @@ void SystemClipboard::writeText(const QString &text)
 {
     auto *mime = new QMimeData;
     mime->setText(text);
-    m_clipboard->setMimeData(mime, QClipboard::Clipboard);
-    ownWrite();
+    write(mime);
 }
 
 void SystemClipboard::writeFile(const QString &path)
@@ -83,30 +104,32 @@ void SystemClipboard::writeFile(const QString &path)
     auto *mime = new QMimeData;
     mime->setUrls({ url });
     mime->setData(QStringLiteral("x-special/gnome-copied-files"), "copy\n" + url.toEncoded());
-    m_clipboard->setMimeData(mime, QClipboard::Clipboard);
-    ownWrite();
+    write(mime);
 }
 
 void SystemClipboard::writePng(const QByteArray &png)
 {
     auto *mime = new QMimeData;
     mime->setData(QStringLiteral("image/png"), png);
-    m_clipboard->setMimeData(mime, QClipboard::Clipboard);
-    ownWrite();
+    write(mime);
 }
 
-const QMimeData *SystemClipboard::ownTextData() const
+const QMimeData *SystemClipboard::ownData() const
 {
     if (!m_clipboard->ownsClipboard())
         return nullptr;
     // Qt answers with its own data only when the X server still names the program as the owner,
     // and otherwise with a stand-in that asks the owner and waits for it: the program's own data
-    // (written here or by a text field's copy) is always a plain QMimeData.
+    // (written here or by a text field's copy) is always a QMimeData without a class of its own.
     const QMimeData *mime = m_clipboard->mimeData(QClipboard::Clipboard);
-    if (!mime || mime->metaObject() != &QMimeData::staticMetaObject)
-        return nullptr;
+    return mime && mime->metaObject() == &QMimeData::staticMetaObject ? mime : nullptr;
+}
+
+const QMimeData *SystemClipboard::ownTextData() const
+{
+    const QMimeData *mime = ownData();
     // hasText() would also count a bare URI list as text.
-    return mime->hasFormat(QStringLiteral("text/plain")) ? mime : nullptr;
+    return mime && mime->hasFormat(QStringLiteral("text/plain")) ? mime : nullptr;
 }
 
 QString SystemClipboard::text() const

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <memory>
 
@@ -20,7 +21,10 @@ class QMimeData;
 // complete, so nothing on the GUI thread ever waits for another program. Writes go through
 // QClipboard, which serves other programs' requests without blocking. Every write replaces the
 // whole clipboard with one representation and counts as a change at once, whose offer is the
-// program's own; the caller then marks it as its own (PasteboardWatcher::markOwnChange()).
+// program's own; the caller then marks it as its own (PasteboardWatcher::markOwnChange()). A copy
+// in one of the program's text fields goes to QClipboard without passing here: it counts as a
+// change once the reader reports the program's ownership, with the text field's data as its
+// offer, read in-process.
 class SystemClipboard : public QObject
 {
     Q_OBJECT
@@ -42,10 +46,10 @@ public:
     // Whether a reader watches the clipboard (false off X11).
     bool isReading() const { return m_reader != nullptr; }
 
-    // A change and its offer, as the reader reports it (tests stand in for the reader here). An
-    // offer of the program's own ownership counts only when the current change is not already
-    // one of the program's writes; an offer of a change made before the program's last write is
-    // out of date and dropped.
+    // A change and its offer, as the reader reports it (tests stand in for the reader here). A
+    // report of the program's own ownership counts only when the program's clipboard data is not
+    // already counted (the writes here are counted when made, however late the report comes);
+    // an offer of a change made before the program's last write is out of date and dropped.
     void receive(const std::shared_ptr<const ClipboardOffer> &offer);
 
     // The plain text of the current change, for pasting into the program's own text fields, and
@@ -68,15 +72,21 @@ Q_SIGNALS:
     void changeCountChanged(quint64 changeCount);
 
 private:
-    void ownWrite();
-    // The program's own clipboard data when it holds a plain text; null otherwise, and whenever
-    // another program owns the clipboard.
+    // Puts `mime` on the clipboard as the program's write and counts the change at once.
+    void write(QMimeData *mime);
+    void count(std::shared_ptr<const ClipboardOffer> offer);
+    // The program's own clipboard data; null whenever another program owns the clipboard.
+    const QMimeData *ownData() const;
+    // The same when it holds a plain text.
     const QMimeData *ownTextData() const;
 
     QClipboard *m_clipboard;
+    const ClipboardReader::Plan m_plan;
     std::unique_ptr<ClipboardReader> m_reader;
     quint64 m_changeCount = 0;
     std::shared_ptr<const ClipboardOffer> m_offer;
     // The last write of the program: an offer of a change before it is out of date.
     std::chrono::steady_clock::time_point m_ownWriteAt {};
+    // The program's clipboard data whose change is counted; null once Qt dropped it.
+    QPointer<const QMimeData> m_countedData;
 };

@@ -1,8 +1,9 @@
 #include "ReduceMotion.h"
 
+#include "PortalSettings.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusVariant>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTextStream>
@@ -13,13 +14,6 @@ namespace {
 
 // A portal that is not running is started by D-Bus activation; do not hold start-up for long.
 constexpr int portalTimeoutMs = 1000;
-
-QVariant unwrapped(QVariant value)
-{
-    while (value.userType() == qMetaTypeId<QDBusVariant>())
-        value = value.value<QDBusVariant>().variant();
-    return value;
-}
 
 // The value of `key` in `[group]` of an INI-style file, without KDE's [$e]-style key flags.
 std::optional<QString> iniValue(const QString &path, QStringView group, QStringView key)
@@ -66,10 +60,9 @@ std::optional<bool> ReduceMotion::fromPortal()
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return std::nullopt;
-    QDBusMessage call = QDBusMessage::createMethodCall(u"org.freedesktop.portal.Desktop"_s,
-        u"/org/freedesktop/portal/desktop"_s, u"org.freedesktop.portal.Settings"_s, u"Read"_s);
-    call << u"org.gnome.desktop.interface"_s << u"enable-animations"_s;
-    const QDBusMessage reply = bus.call(call, QDBus::Block, portalTimeoutMs);
+    const QDBusMessage reply
+        = bus.call(PortalSettings::readCall(u"org.gnome.desktop.interface"_s, u"enable-animations"_s),
+            QDBus::Block, portalTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return std::nullopt;
     return fromPortalReply(reply.arguments().constFirst());
@@ -77,7 +70,7 @@ std::optional<bool> ReduceMotion::fromPortal()
 
 std::optional<bool> ReduceMotion::fromPortalReply(const QVariant &reply)
 {
-    const QVariant value = unwrapped(reply);
+    const QVariant value = PortalSettings::unwrapped(reply);
     if (value.userType() != QMetaType::Bool)
         return std::nullopt;
     // The key says whether animations are enabled.

@@ -63,7 +63,7 @@ bool EditorController::handleKey(const QKeyEvent &event)
     if (const auto *finishing = outcome.get<KeyOutcome::Finish>())
         finish(finishing->exit);
     else if (outcome.get<KeyOutcome::NotHandled>())
-        return event.matches(QKeySequence::Paste) && pasteIntoText();
+        return handleTextKey(event);
     else if (outcome.get<KeyOutcome::Close>())
         send(Event::close());
     else if (outcome.get<KeyOutcome::KeepEditing>())
@@ -73,12 +73,35 @@ bool EditorController::handleKey(const QKeyEvent &event)
     return true;
 }
 
+bool EditorController::handleTextKey(const QKeyEvent &event)
+{
+    using TextCommand = EditorModel::TextCommand;
+    const std::optional<TextCommand> command = EditorKeyAdapter::textCommand(event);
+    // Shift+Insert is the same key on every layout.
+    if (command == TextCommand::Paste
+        || (!command && event.matches(QKeySequence::Paste) && !EditorKeyAdapter::isTypedTextShortcut(event)))
+        return pasteIntoText();
+    if (!isTypingText())
+        return false;
+    if (command) {
+        m_model.runTextCommand(*command);
+        return true;
+    }
+    // The field would take these by their typed letter, which another layout puts on other keys.
+    return EditorKeyAdapter::isTypedTextShortcut(event);
+}
+
+bool EditorController::isTypingText() const
+{
+    const EditorLifecycle &lifecycle = m_model.lifecycle();
+    const AnnotationSession *session = lifecycle.session();
+    return session && session->editing() && !lifecycle.isConfirmingDiscard();
+}
+
 bool EditorController::pasteIntoText()
 {
     // Never left to the text field, whose own paste asks the clipboard's owner and waits for it.
-    const EditorLifecycle &lifecycle = m_model.lifecycle();
-    const AnnotationSession *session = lifecycle.session();
-    if (session && session->editing() && !lifecycle.isConfirmingDiscard() && m_services.clipboardText) {
+    if (isTypingText() && m_services.clipboardText) {
         const QString text = m_services.clipboardText();
         if (!text.isEmpty())
             m_model.pasteIntoTextField(text);

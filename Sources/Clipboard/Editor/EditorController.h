@@ -31,7 +31,8 @@ class QKeyEvent;
 //
 // Keys and close requests come through one event filter on the editor window: the key goes to
 // the lifecycle's key map, and what it leaves unhandled goes on to the window (the text field),
-// but for the paste shortcuts, whose text the controller hands the text field itself.
+// but for the text's editing shortcuts, which the controller tells by key position and hands the
+// text field itself (a paste with the clipboard's text).
 // The composition root makes one controller at start-up. Main thread only.
 class EditorController : public QObject
 {
@@ -77,6 +78,10 @@ private:
     void commit(const Outcome::Commit &commit);
     void startRender(int generation);
     void watchWindow();
+    // A key the lifecycle left alone: the in-place text's editing shortcuts by key position; true
+    // when the key is used up.
+    bool handleTextKey(const QKeyEvent &event);
+    bool isTypingText() const;
     // A paste shortcut: the clipboard's text into the text being typed, if any; true.
     bool pasteIntoText();
 

@@ -3,6 +3,7 @@
 #include "KeyPositions.h"
 
 #include <QKeyEvent>
+#include <QKeySequence>
 
 namespace EditorKeyAdapter {
 
@@ -83,6 +84,50 @@ EditorLifecycle::Key key(quint32 nativeScanCode, int qtKey, Qt::KeyboardModifier
 EditorLifecycle::Key key(const QKeyEvent &event)
 {
     return key(event.nativeScanCode(), event.key(), event.modifiers());
+}
+
+std::optional<EditorModel::TextCommand> textCommand(
+    quint32 nativeScanCode, int qtKey, Qt::KeyboardModifiers modifiers)
+{
+    using TextCommand = EditorModel::TextCommand;
+    const Qt::KeyboardModifiers held
+        = modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const Qt::Key letter = KeyPositions::usKey(nativeScanCode, qtKey);
+    if (held == (Qt::ControlModifier | Qt::ShiftModifier))
+        return letter == Qt::Key_Z ? std::optional(TextCommand::Redo) : std::nullopt;
+    if (held != Qt::ControlModifier)
+        return std::nullopt;
+    switch (letter) {
+    case Qt::Key_A:
+        return TextCommand::SelectAll;
+    case Qt::Key_X:
+        return TextCommand::Cut;
+    case Qt::Key_C:
+        return TextCommand::Copy;
+    case Qt::Key_V:
+        return TextCommand::Paste;
+    case Qt::Key_Z:
+        return TextCommand::Undo;
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<EditorModel::TextCommand> textCommand(const QKeyEvent &event)
+{
+    return textCommand(event.nativeScanCode(), event.key(), event.modifiers());
+}
+
+bool isTypedTextShortcut(const QKeyEvent &event)
+{
+    if (event.key() < Qt::Key_A || event.key() > Qt::Key_Z)
+        return false;
+    for (const QKeySequence::StandardKey shortcut : { QKeySequence::SelectAll, QKeySequence::Cut,
+             QKeySequence::Copy, QKeySequence::Paste, QKeySequence::Undo, QKeySequence::Redo }) {
+        if (event.matches(shortcut))
+            return true;
+    }
+    return false;
 }
 
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "EditorLifecycle.h"
+#include "EditorModel.h"
 
 #include <QtGlobal>
+#include <optional>
 
 class QKeyEvent;
 
@@ -15,5 +17,13 @@ namespace EditorKeyAdapter {
 
 EditorLifecycle::Key key(quint32 nativeScanCode, int qtKey, Qt::KeyboardModifiers modifiers);
 EditorLifecycle::Key key(const QKeyEvent &event);
+
+// The in-place text's editing shortcuts, by key position: Ctrl with A, X, C, V or Z, Ctrl+Shift with
+// Z; of the modifiers only Shift, Ctrl, Alt and Meta count. None for any other key.
+std::optional<EditorModel::TextCommand> textCommand(
+    quint32 nativeScanCode, int qtKey, Qt::KeyboardModifiers modifiers);
+std::optional<EditorModel::TextCommand> textCommand(const QKeyEvent &event);
+// A letter key that the text field would take as one of those shortcuts by its typed letter.
+bool isTypedTextShortcut(const QKeyEvent &event);
 
 }

@@ -39,6 +39,10 @@ class EditorModel : public QObject
     Q_PROPERTY(QVariantList palette READ palette CONSTANT)
 
 public:
+    // An editing shortcut of the in-place text field, told by key position like the editor's keys.
+    enum class TextCommand { SelectAll, Cut, Copy, Paste, Undo, Redo };
+    Q_ENUM(TextCommand)
+
     explicit EditorModel(QObject *parent = nullptr);
 
     EditorLifecycle &lifecycle() { return m_lifecycle; }
@@ -71,6 +75,8 @@ public:
     Q_INVOKABLE void keepEditing() { Q_EMIT keepEditingChosen(); }
     // Has the in-place text field paste `text` over its selection.
     void pasteIntoTextField(const QString &text) { Q_EMIT textFieldPasteRequested(text); }
+    // Has the in-place text field carry out the command (Paste goes through pasteIntoTextField).
+    void runTextCommand(TextCommand command) { Q_EMIT textFieldCommandRequested(command); }
 
 Q_SIGNALS:
     void willChange();
@@ -79,6 +85,7 @@ Q_SIGNALS:
     void discardConfirmed();
     void keepEditingChosen();
     void textFieldPasteRequested(const QString &text);
+    void textFieldCommandRequested(EditorModel::TextCommand command);
 
 private:
     struct Shown

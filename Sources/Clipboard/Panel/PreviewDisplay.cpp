@@ -3,6 +3,7 @@
 #include "ColorMath.h"
 #include "ImageDimensions.h"
 #include "LinkHost.h"
+#include "LinkUrl.h"
 #include "PanelDisplay.h"
 #include "TextUnits.h"
 #include "Utf8Text.h"
@@ -11,7 +12,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QMimeDatabase>
-#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -47,8 +47,8 @@ LinkParts linkParts(const QString &content)
 {
     LinkParts parts;
     parts.host = LinkHost::asWritten(content);
-    const QUrl url(content, QUrl::StrictMode);
-    const QString path = url.isValid() ? url.path(QUrl::FullyDecoded) : QString();
+    const std::optional<QUrl> url = LinkUrl::parsed(QStringView(content).trimmed());
+    const QString path = url ? url->path(QUrl::FullyDecoded) : QString();
     parts.path = path.isEmpty() ? u"\u2014"_s : path;
     parts.badge = TextUnits::leftCharacters(parts.host, 1).toString().toUpper();
     return parts;

@@ -36,6 +36,7 @@ struct ColorRows
 // not a hexadecimal colour.
 std::optional<ColorRows> colorRows(const QString &content);
 
+// Of the content read as the type detector reads it (LinkUrl).
 struct LinkParts
 {
     // As written; the whole content when it does not parse as a URL or has no host.

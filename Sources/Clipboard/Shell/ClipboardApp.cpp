@@ -1,6 +1,7 @@
 #include "ClipboardApp.h"
 
 #include "AnnotationSession.h"
+#include "DesktopAppearance.h"
 #include "EditorController.h"
 #include "EditorModel.h"
 #include "EditorStyle.h"
@@ -22,6 +23,7 @@
 #include "SystemClipboard.h"
 #include "Thumbs.h"
 #include "ToastPresenter.h"
+#include "XSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -124,6 +126,11 @@ ClipboardApp::ClipboardApp(QObject *parent)
     // The services the view model reaches the desktop through; the toast shares the panel's engine.
     m_engine = std::make_unique<QQmlEngine>();
     QuillboxQml::prepareEngine(*m_engine);
+    // The editor's views follow the desktop's appearance that their engine holds.
+    m_xsettings = std::make_unique<XSettings>();
+    auto *appearance = new DesktopAppearance([settings = m_xsettings.get()] { return settings->themeName(); },
+        QDBusConnection::sessionBus(), m_engine.get());
+    m_xsettings->watch([appearance] { appearance->reloadThemeName(); });
     m_toasts = std::make_unique<ToastPresenter>(m_engine.get());
     m_paste = std::make_unique<PasteService>(X11Windows(), KeystrokeSender(), toastOn(m_toasts.get()));
     m_paste->setCopyToPrimary([clipboard = &m_clipboard] { return clipboard->copyTextToPrimary(); });
@@ -166,6 +173,15 @@ ClipboardApp::ClipboardApp(QObject *parent)
             watcher->markOwnChange();
     };
     buildEditor(imagesDir);
+    // Alerts go above the editor, else above the panel.
+    m_statusItem->setDialogOwner(
+        [editor = QPointer<QWindow>(m_editorWindow.get()), panel = QPointer<QWindow>(m_panel.get())]() -> QWindow * {
+            for (QWindow *window : { editor.data(), panel.data() }) {
+                if (window && window->isVisible())
+                    return window;
+            }
+            return nullptr;
+        });
 
     wireStatusItem();
     connect(m_statusItem.get(), &StatusItemController::clearHistoryConfirmed, m_viewModel.get(), [viewModel] {

@@ -27,6 +27,7 @@ class PasteboardWatcher;
 class QImage;
 class QKeyEvent;
 class QQmlEngine;
+class XSettings;
 class QQuickItem;
 class SmartActionRunner;
 class StatusItemController;
@@ -86,6 +87,8 @@ private:
     std::unique_ptr<HistoryViewModel> m_viewModel;
     std::unique_ptr<PasteboardWatcher> m_watcher;
     std::unique_ptr<QQmlEngine> m_engine;
+    // Destroyed before the engine: its watch calls the appearance that the engine holds.
+    std::unique_ptr<XSettings> m_xsettings;
     std::unique_ptr<ToastPresenter> m_toasts;
     std::unique_ptr<PasteService> m_paste;
     std::unique_ptr<SmartActionRunner> m_runner;

@@ -3,6 +3,7 @@
 #include "EditorGeometry.h"
 #include "EditorModel.h"
 #include "Theme.h"
+#include "X11Windows.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -12,6 +13,12 @@
 #include <QThread>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+// How long the first opening waits for the window manager to tell the frame's size.
+constexpr auto frameAnswerTime = 200ms;
+}
 
 EditorWindow::EditorWindow(QQmlEngine &engine, EditorModel &model, QWindow *parent)
     : QQuickWindow(parent)
@@ -78,6 +85,8 @@ void EditorWindow::placeOn(QScreen *screen)
     if (!screen)
         return;
     setScreen(screen);
+    if (!m_frameKnown && !isVisible())
+        requestFrameMargins();
     const QSizeF chrome(m_frameMargins.left() + m_frameMargins.right(),
         m_frameMargins.top() + m_frameMargins.bottom() + toolbarHeight);
     const QSize content = EditorGeometry::contentSize(
@@ -90,6 +99,18 @@ void EditorWindow::placeOn(QScreen *screen)
     setFramePosition(EditorGeometry::centredOrigin(screen->availableGeometry(), frame).toPoint());
 }
 
+void EditorWindow::requestFrameMargins()
+{
+    // The frame follows the window's hints: fixed in size, it has no resize handles.
+    create();
+    setMinimumSize(size());
+    setMaximumSize(size());
+    if (const auto extents = X11Windows().requestFrameExtents(winId(), frameAnswerTime)) {
+        m_frameMargins = *extents;
+        m_frameKnown = true;
+    }
+}
+
 void EditorWindow::hideWindow()
 {
     hide();
@@ -97,6 +118,10 @@ void EditorWindow::hideWindow()
 
 void EditorWindow::activateWindow()
 {
+    if (!isVisible()) {
+        create();
+        X11Windows().setOnAllWorkspacesBeforeMap(winId());
+    }
     show();
     raise();
     requestActivate();
@@ -127,6 +152,7 @@ bool EditorWindow::event(QEvent *event)
         const QMargins measured = frameMargins();
         if (!measured.isNull() && measured != m_frameMargins) {
             m_frameMargins = measured;
+            m_frameKnown = true;
             placeOn(m_screen);
         }
     }

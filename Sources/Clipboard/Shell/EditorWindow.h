@@ -14,10 +14,11 @@ class QQmlComponent;
 class QQmlEngine;
 
 // The annotation editor's window: a normal window of the window manager, titled "Annotate", above
-// other windows, with a close button, not resizable by the user, and dark whatever the
-// desktop's theme. Each session gets a fresh EditorView (the toolbar, the canvas, the hint bar and
-// the discard prompt) in the same window, sized for the picture on the target screen by
-// EditorGeometry and centred there. It decides nothing: the editor controller tells it what to
+// other windows and on every workspace, with a close button, not resizable by the user, and dark
+// whatever the desktop's theme. Each session gets a fresh EditorView (the toolbar, the canvas, the
+// hint bar and the discard prompt) in the same window, sized for the picture on the target screen
+// by EditorGeometry and centred there, with the window manager's frame asked for before the first
+// map. It decides nothing: the editor controller tells it what to
 // show, and filters its keys and close requests. GUI thread.
 class EditorWindow : public QQuickWindow, public EditorWindowHost
 {
@@ -49,6 +50,8 @@ protected:
 
 private:
     void placeOn(QScreen *screen);
+    // Before the first map: the frame the window manager will give the window, when it tells.
+    void requestFrameMargins();
 
     QQmlEngine &m_engine;
     EditorModel &m_model;
@@ -57,6 +60,7 @@ private:
     bool m_isSetUp = false;
     QSize m_picturePixels;
     QPointer<QScreen> m_screen;
-    // The window manager's frame around the window, as last measured; a guess before the first map.
+    // The window manager's frame around the window, as last measured; a guess until it is known.
     QMargins m_frameMargins { 1, 24, 1, 1 };
+    bool m_frameKnown = false;
 };

@@ -5,13 +5,36 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSystemTrayIcon>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// QMessageBox fits its width to its texts and leaves the window title only a small margin, so the
+// window manager's title bar, with its icon and buttons, cut the title short. A row of the box's
+// own layout holds a width for the title in a bold face (half as wide again, for a title bar's
+// larger font) and for those buttons.
+void holdTitleWidth(QMessageBox &box)
+{
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid)
+        return;
+    QFont bold = box.font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    const int width = metrics.horizontalAdvance(box.windowTitle()) * 3 / 2 + 8 * metrics.height();
+    grid->addItem(new QSpacerItem(width, 0), grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+}
 
 StatusItemController::StatusItemController(QObject *parent)
     : QObject(parent)
@@ -35,6 +58,27 @@ void StatusItemController::show()
 QRect StatusItemController::iconGeometry() const
 {
     return m_tray->geometry();
+}
+
+void StatusItemController::setDialogOwner(std::function<QWindow *()> topmostWindow)
+{
+    m_dialogOwner = std::move(topmostWindow);
+}
+
+void StatusItemController::stackAboveProgram(QWidget &dialog) const
+{
+    QWindow *owner = m_dialogOwner ? m_dialogOwner() : nullptr;
+    dialog.winId();
+    QWindow *window = dialog.windowHandle();
+    if (window->transientParent() == owner)
+        return;
+    // The window manager reads WM_TRANSIENT_FOR when the window is mapped.
+    const bool shown = dialog.isVisible();
+    if (shown)
+        dialog.hide();
+    window->setTransientParent(owner);
+    if (shown)
+        dialog.show();
 }
 
 void StatusItemController::setHighlighted(bool highlighted)
@@ -115,6 +159,7 @@ std::unique_ptr<QMessageBox> StatusItemController::makeClearHistoryAlert()
 void StatusItemController::clearHistory()
 {
     const auto alert = makeClearHistoryAlert();
+    stackAboveProgram(*alert);
     alert->show();
     alert->raise();
     alert->activateWindow();
@@ -135,8 +180,10 @@ void StatusItemController::showAbout()
             u"Quillbox "_s + QStringLiteral(QUILLBOX_VERSION), QMessageBox::Ok);
         m_about->setInformativeText(u"Keeps what you copy, ready to paste again."_s);
         m_about->setIconPixmap(m_icon.pixmap(64, 64));
+        holdTitleWidth(*m_about);
         m_about->setAttribute(Qt::WA_DeleteOnClose);
     }
+    stackAboveProgram(*m_about);
     m_about->show();
     m_about->raise();
     m_about->activateWindow();

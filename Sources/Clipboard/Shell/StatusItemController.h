@@ -4,11 +4,14 @@
 #include <QObject>
 #include <QPointer>
 #include <QRect>
+#include <functional>
 #include <memory>
 
 class QMenu;
 class QMessageBox;
 class QSystemTrayIcon;
+class QWidget;
+class QWindow;
 
 // The program's status item: its tray icon and the status menu. A left click asks to toggle the
 // panel; a right click, or a left click with Meta held, opens the menu, built afresh each time
@@ -29,6 +32,10 @@ public:
 
     // The icon's place on the screen; empty when the tray does not tell.
     QRect iconGeometry() const;
+
+    // The program's topmost window on screen, asked each time an alert or dialog opens: the window
+    // manager keeps the alert above it and gives it the keyboard. None: the alert stands alone.
+    void setDialogOwner(std::function<QWindow *()> topmostWindow);
 
     void setHighlighted(bool highlighted);
     bool isHighlighted() const { return m_highlighted; }
@@ -58,10 +65,13 @@ Q_SIGNALS:
 
 private:
     void clicked(int reason);
+    // Makes `dialog` transient for the dialog owner's window before it is shown.
+    void stackAboveProgram(QWidget &dialog) const;
 
     std::unique_ptr<QSystemTrayIcon> m_tray;
     QIcon m_icon;
     QIcon m_highlightedIcon;
     bool m_highlighted = false;
     QPointer<QMessageBox> m_about;
+    std::function<QWindow *()> m_dialogOwner;
 };

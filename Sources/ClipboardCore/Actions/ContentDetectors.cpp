@@ -1,5 +1,6 @@
 #include "ContentDetectors.h"
 
+#include "LinkUrl.h"
 #include "StrictJson.h"
 #include "TextUnits.h"
 #include "Utf8Text.h"
@@ -434,7 +435,7 @@ std::optional<QString> jwtPayload(QStringView text)
 
 std::optional<QString> strippedTrackers(QStringView link)
 {
-    if (!QUrl(link.toString(), QUrl::StrictMode).isValid())
+    if (!LinkUrl::parsed(link))
         return std::nullopt;
     // The link is spliced as written rather than rebuilt through QUrl, which would lower-case the
     // host, re-encode the path and decode escapes such as %2B in the kept items.

@@ -29,8 +29,8 @@ std::optional<QString> epochDate(QStringView text, const QTimeZone &timeZone);
 // The payload of a JSON Web Token (header.payload.signature) pretty-printed with sorted keys; the
 // signature is not checked.
 std::optional<QString> jwtPayload(QStringView text);
-// The link without its tracking query items (utm_* and the known click identifiers); every
-// other part of the link is kept exactly as written.
+// The link (read by LinkUrl) without its tracking query items (utm_* and the known click
+// identifiers); every other part of the link is kept exactly as written.
 std::optional<QString> strippedTrackers(QStringView link);
 // A lower-case, hyphen-separated slug of a one-line text of at most 80 characters.
 std::optional<QString> slug(QStringView text);

@@ -326,7 +326,9 @@ std::optional<CanvasGesture::Cursor> EditorLifecycle::cursor(const CanvasGesture
 
 bool EditorLifecycle::isEditable() const
 {
-    return m_open && !m_open->isConfirmingDiscard && !m_open->gesture.isInProgress();
+    // While a finish of the open session renders or commits, its result would not hold the edit.
+    return m_open && !m_open->isConfirmingDiscard && !m_open->gesture.isInProgress()
+        && !m_finishes.contains(m_open->generation);
 }
 
 void EditorLifecycle::endTextEdit()

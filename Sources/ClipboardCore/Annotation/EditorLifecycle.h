@@ -257,8 +257,8 @@ public:
     QList<Outcome> handle(Event event);
     KeyOutcome handleKey(const Key &key);
 
-    // Runs the mutation on the open session, unless the editor is closed, its discard prompt is up or a
-    // canvas drag is in progress.
+    // Runs the mutation on the open session, unless the editor is closed, its discard prompt is up, a
+    // canvas drag is in progress or a finish of the session is in flight.
     void edit(const std::function<void(AnnotationSession &)> &mutation);
 
     // The open session without the drag in progress; null when closed. Valid until the next change of the

@@ -1,25 +1,27 @@
 #include "LinkHost.h"
 
+#include "LinkUrl.h"
+
 #include <QStringView>
-#include <QUrl>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 QString LinkHost::asWritten(const QString &link)
 {
-    const QUrl url(link, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty())
+    const QStringView written = QStringView(link).trimmed();
+    const std::optional<QUrl> url = LinkUrl::parsed(written);
+    if (!url || url->host().isEmpty())
         return link;
     // The authority runs from "//" to the first "/", "?" or "#"; the host is what is left of it
     // without "userinfo@" and ":port".
-    const qsizetype slashes = link.indexOf("//"_L1);
+    const qsizetype slashes = written.indexOf("//"_L1);
     if (slashes != -1) {
         const qsizetype start = slashes + 2;
         qsizetype end = start;
-        while (end < link.size() && link[end] != u'/' && link[end] != u'?' && link[end] != u'#')
+        while (end < written.size() && written[end] != u'/' && written[end] != u'?' && written[end] != u'#')
             ++end;
-        QStringView host = QStringView(link).sliced(start, end - start);
+        QStringView host = written.sliced(start, end - start);
         host = host.sliced(host.lastIndexOf(u'@') + 1);
         if (host.startsWith(u'['))
             host = host.sliced(1, std::max<qsizetype>(host.indexOf(u']') - 1, 0));
@@ -29,5 +31,5 @@ QString LinkHost::asWritten(const QString &link)
         if (!host.isEmpty() && !host.contains(u'%'))
             return host.toString();
     }
-    return url.host();
+    return url->host();
 }

@@ -1,8 +1,8 @@
 #include "TypeDetector.h"
 
+#include "LinkUrl.h"
 #include "TextUnits.h"
 
-#include <QTextBoundaryFinder>
 #include <QUrl>
 #include <algorithm>
 #include <array>
@@ -27,13 +27,6 @@ char32_t codePointAt(QStringView text, qsizetype i)
     return c.unicode();
 }
 
-bool isWhiteSpaceCodePoint(char32_t c)
-{
-    if (c < 0x80)
-        return c == U' ' || (c >= U'\t' && c <= U'\r');
-    return TextUnits::isWhiteSpace(c);
-}
-
 bool isLetterCodePoint(char32_t c)
 {
     if (c < 0x80)
@@ -55,37 +48,6 @@ bool isColor(QStringView t)
         return false;
     return std::all_of(t.begin() + 1, t.end(), isAsciiHexDigit);
 }
-
-// Whether the code point at `i` starts a user-perceived character. Only called for white-space
-// code points, whose grapheme break depends on the code point before them alone, so a two-code-
-// point window gives the same answer as the whole text.
-bool startsCharacter(QStringView text, qsizetype i)
-{
-    if (i == 0)
-        return true;
-    qsizetype from = i - 1;
-    if (text[from].isLowSurrogate() && from > 0 && text[from - 1].isHighSurrogate())
-        --from;
-    const QStringView window = text.sliced(from, i + 1 - from);
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, window.data(), window.size());
-    finder.setPosition(i - from);
-    return finder.isAtBoundary();
-}
-
-// Whether any user-perceived character is white space, i.e. starts with a White_Space code
-// point. Stops at the first one.
-bool hasWhiteSpaceCharacter(QStringView text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char32_t c = codePointAt(text, i);
-        if (c > 0xFFFF)
-            ++i;
-        else if (isWhiteSpaceCodePoint(c) && startsCharacter(text, i))
-            return true;
-    }
-    return false;
-}
-
 
 }
 
@@ -109,13 +71,11 @@ bool isLink(QStringView t)
     // scanned.
     if (!hasScheme && !hasWww)
         return false;
-    if (hasWhiteSpaceCharacter(t))
-        return false;
     if (hasScheme) {
-        const QUrl url(t.toString(), QUrl::TolerantMode);
-        return url.isValid() && !url.host().isEmpty();
+        const std::optional<QUrl> url = LinkUrl::parsed(t);
+        return url && !url->host().isEmpty();
     }
-    return t.sliced(4).contains(u'.');
+    return !TextUnits::hasWhiteSpace(t) && t.sliced(4).contains(u'.');
 }
 
 bool looksLikeCode(QStringView t)

@@ -106,6 +106,45 @@ bool isBlank(QStringView text)
     return true;
 }
 
+namespace {
+
+bool isWhiteSpaceCodePoint(char32_t c)
+{
+    if (c < 0x80)
+        return c == U' ' || (c >= U'\t' && c <= U'\r');
+    return isWhiteSpace(c);
+}
+
+// Whether the code unit at `i` starts a user-perceived character. Only asked for white-space code
+// points, whose grapheme break depends on the code point before them alone, so a two-code-point
+// window gives the same answer as the whole text.
+bool startsCharacter(QStringView text, qsizetype i)
+{
+    if (i == 0)
+        return true;
+    qsizetype from = i - 1;
+    if (text[from].isLowSurrogate() && from > 0 && text[from - 1].isHighSurrogate())
+        --from;
+    const QStringView window = text.sliced(from, i + 1 - from);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, window.data(), window.size());
+    finder.setPosition(i - from);
+    return finder.isAtBoundary();
+}
+
+}
+
+bool hasWhiteSpace(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char32_t c = firstCodePoint(text.sliced(i));
+        if (c > 0xFFFF)
+            ++i;
+        else if (isWhiteSpaceCodePoint(c) && startsCharacter(text, i))
+            return true;
+    }
+    return false;
+}
+
 bool isAlphabetic(char32_t codePoint)
 {
     return u_hasBinaryProperty(static_cast<UChar32>(codePoint), UCHAR_ALPHABETIC);

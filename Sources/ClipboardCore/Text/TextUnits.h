@@ -61,6 +61,10 @@ template <typename Visit> void forEachCharacter(QStringView text, Visit visit)
     }
 }
 
+// Whether any user-perceived character is white space (its first code point has the White_Space
+// property, line breaks included). Stops at the first one.
+bool hasWhiteSpace(QStringView text);
+
 // Properties of the first code point of a user-perceived character, through ICU.
 bool isAlphabetic(char32_t codePoint);
 bool isWhiteSpace(char32_t codePoint);

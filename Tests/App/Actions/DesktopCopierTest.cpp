@@ -39,6 +39,14 @@ protected:
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
+    // Copies the file as the runner does, from the open source.
+    static std::optional<QString> copy(
+        const QString &source, const QString &folder, const DesktopCopier::Exists &exists = {})
+    {
+        QFile from(source);
+        EXPECT_TRUE(from.open(QIODevice::ReadOnly));
+        return DesktopCopier::copy(from, QFileInfo(source).fileName(), folder, exists);
+    }
     QStringList desktopFiles() const
     {
         return QDir(desktop).entryList(QDir::Files | QDir::System, QDir::Name);
@@ -71,7 +79,7 @@ TEST_F(DesktopCopierTest, TakenNamesAreNumberedBeforeTheLastExtension)
         QDir().mkpath(desktop);
         for (const QString &taken : row.taken)
             write(desktop + u'/' + taken, "earlier");
-        const std::optional<QString> saved = DesktopCopier::copy(source(row.file), desktop);
+        const std::optional<QString> saved = copy(source(row.file), desktop);
         ASSERT_TRUE(saved);
         EXPECT_EQ(*saved, desktop + u'/' + row.saved);
         EXPECT_EQ(read(*saved), QByteArray("picture"));
@@ -88,8 +96,7 @@ TEST_F(DesktopCopierTest, NameTakenBetweenTheCheckAndTheCopyIsKept)
     const QString outside = m_dir.filePath(u"outside"_s);
     ASSERT_TRUE(QFile::link(outside, desktop + u"/photo 2.png"_s));
     // The check saw both names free.
-    const std::optional<QString> saved
-        = DesktopCopier::copy(file, desktop, [](const QString &) { return false; });
+    const std::optional<QString> saved = copy(file, desktop, [](const QString &) { return false; });
     ASSERT_TRUE(saved);
     EXPECT_EQ(*saved, desktop + u"/photo 3.png"_s);
     EXPECT_EQ(read(desktop + u"/photo.png"_s), QByteArray("appeared meanwhile"));
@@ -101,7 +108,7 @@ TEST_F(DesktopCopierTest, CopyHasTheUsersFileModeNotTheStoresPrivateOne)
     const QString file = source(u"private.png"_s);
     ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     const mode_t before = umask(022);
-    const std::optional<QString> saved = DesktopCopier::copy(file, desktop);
+    const std::optional<QString> saved = copy(file, desktop);
     umask(before);
     ASSERT_TRUE(saved);
     struct stat info;
@@ -113,11 +120,12 @@ TEST_F(DesktopCopierTest, FailuresLeaveNothingBehind)
 {
     // No Desktop folder: it is not created.
     const QString missing = m_dir.filePath(u"NoDesktop"_s);
-    EXPECT_FALSE(DesktopCopier::copy(source(u"a.png"_s), missing));
+    EXPECT_FALSE(copy(source(u"a.png"_s), missing));
     EXPECT_FALSE(QFileInfo::exists(missing));
-    EXPECT_FALSE(DesktopCopier::copy(source(u"a.png"_s), QString()));
-    // No source: no empty file on the Desktop.
-    EXPECT_FALSE(DesktopCopier::copy(m_dir.filePath(u"store/gone.png"_s), desktop));
+    EXPECT_FALSE(copy(source(u"a.png"_s), QString()));
+    // A source that fails to read: no partial file on the Desktop.
+    QFile unopened(source(u"b.png"_s));
+    EXPECT_FALSE(DesktopCopier::copy(unopened, u"b.png"_s, desktop));
     EXPECT_EQ(desktopFiles(), QStringList());
 }
 

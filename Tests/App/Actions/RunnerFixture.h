@@ -34,6 +34,7 @@ public:
         services.showToast = [this](const QString &text) { log.append(QStringLiteral("toast:") + text); };
         services.openLink = [this](const QUrl &url) {
             log.append(QStringLiteral("open:") + url.toString(QUrl::FullyEncoded));
+            return true;
         };
         services.revealFile = [this](const QString &path) { log.append(QStringLiteral("reveal:") + path); };
         services.desktopFolder = [this] { return desktop; };

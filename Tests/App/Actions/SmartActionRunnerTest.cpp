@@ -1,10 +1,14 @@
 #include "RunnerFixture.h"
 
+#include "ImageBlobs.h"
+#include "PipeUnblocker.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QThreadPool>
 #include <atomic>
 #include <sys/stat.h>
 
@@ -48,6 +52,15 @@ INSTANTIATE_TEST_SUITE_P(Runner, SyncEffects,
             { u"open:https://www.example.com/path"_s } },
         SyncRow { "OpenWwwWithPort", Kind::OpenURL, u"www.example.com:8080/x"_s,
             { u"open:https://www.example.com:8080/x"_s } },
+        // Links as they are really copied go to the browser in their encoded form.
+        SyncRow { "OpenBarInQuery", Kind::OpenURL, u"https://fonts.example.com/css?family=Roboto|Open+Sans"_s,
+            { u"open:https://fonts.example.com/css?family=Roboto%7COpen+Sans"_s } },
+        SyncRow { "OpenBracesInPath", Kind::OpenURL, u"https://api.example.com/users/{id}"_s,
+            { u"open:https://api.example.com/users/%7Bid%7D"_s } },
+        SyncRow { "OpenBarePercent", Kind::OpenURL, u"https://example.com/100%?q=5%25"_s,
+            { u"open:https://example.com/100%25?q=5%25"_s } },
+        SyncRow { "OpenWwwAsCopied", Kind::OpenURL, u"www.example.com/{id}"_s,
+            { u"open:https://www.example.com/%7Bid%7D"_s } },
         // Without a scheme the desktop would open a local file; other schemes could start programs.
         SyncRow { "NoSchemeOpensNothing", Kind::OpenURL, u"example.com"_s, {} },
         SyncRow { "LocalPathOpensNothing", Kind::OpenURL, u"/usr/bin/xterm"_s, {} },
@@ -82,6 +95,16 @@ TEST_F(RunnerFixture, QrCodeBecomesThePreviewAndFailureLeavesItAlone)
     EXPECT_EQ(viewModel->qrPreview().cacheKey(), preview.cacheKey());
 }
 
+TEST_F(RunnerFixture, OpenThatFailsIsToldNotConfirmed)
+{
+    services.openLink = [this](const QUrl &url) {
+        log.append(u"open:"_s + url.toString(QUrl::FullyEncoded));
+        return false;
+    };
+    perform(Kind::OpenURL, u"https://example.com/a"_s);
+    EXPECT_EQ(log, (QStringList { u"open:https://example.com/a"_s, u"toast:Couldn't open link"_s }));
+}
+
 // --- Markdown links with a recorded fetch
 
 class MarkdownRuns : public RunnerFixture
@@ -91,7 +114,7 @@ public:
     {
         RunnerFixture::SetUp();
         services.fetchTitle = [this](const QUrl &url, TitleFetcher::Done done) {
-            log.append(u"fetch:"_s + url.toString());
+            log.append(u"fetch:"_s + url.toString(QUrl::FullyEncoded));
             pending.append(std::move(done));
         };
     }
@@ -128,10 +151,39 @@ TEST_F(MarkdownRuns, TitleFallbackAndEmptyTitle)
         pending.clear();
         perform(Kind::CopyMarkdownLink, row.link);
         // Nothing happens until the fetch answers.
-        ASSERT_EQ(log, QStringList { u"fetch:"_s + QUrl(row.link).toString() });
+        ASSERT_EQ(log, QStringList { u"fetch:"_s + QUrl(row.link).toString(QUrl::FullyEncoded) });
         ASSERT_EQ(pending.size(), 1);
         pending.first()(row.title);
         EXPECT_EQ(log.mid(1), (QStringList { u"text:"_s + row.copied, u"own"_s, markdownCopied }));
+    }
+}
+
+TEST_F(MarkdownRuns, LinksAsCopiedAreFetchedEncodedAndKeptAsWritten)
+{
+    struct Row
+    {
+        const char *name;
+        QString link;
+        QString fetched;
+        QString host;
+    };
+    const QList<Row> rows {
+        { "BarInQuery", u"https://fonts.example.com/css?family=Roboto|Open+Sans"_s,
+            u"https://fonts.example.com/css?family=Roboto%7COpen+Sans"_s, u"fonts.example.com"_s },
+        { "BracesInPath", u"https://api.example.com/users/{id}"_s,
+            u"https://api.example.com/users/%7Bid%7D"_s, u"api.example.com"_s },
+        { "BarePercent", u"https://Example.com/100%"_s, u"https://example.com/100%25"_s, u"Example.com"_s },
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        log.clear();
+        pending.clear();
+        perform(Kind::CopyMarkdownLink, row.link);
+        ASSERT_EQ(log, QStringList { u"fetch:"_s + row.fetched });
+        ASSERT_EQ(pending.size(), 1);
+        pending.first()(std::nullopt);
+        EXPECT_EQ(log.mid(1),
+            (QStringList { u"text:["_s + row.host + u"]("_s + row.link + u')', u"own"_s, markdownCopied }));
     }
 }
 
@@ -273,25 +325,82 @@ TEST_F(Recognition, ResultForAViewModelThatIsGoneIsDropped)
 
 // --- Saving to the Desktop
 
-TEST_F(RunnerFixture, DesktopCopyFailsAloudWithoutMakingTheFolder)
+// The store's pictures lie in "images", as in the program; a record may name any other path.
+class DesktopSaves : public RunnerFixture
 {
-    QImage picture(4, 3, QImage::Format_RGB32);
-    picture.fill(Qt::red);
-    const QString source = path(u"ab12.png"_s);
-    ASSERT_TRUE(picture.save(source));
+public:
+    void SetUp() override
+    {
+        RunnerFixture::SetUp();
+        images = path(u"images"_s);
+        ASSERT_TRUE(QDir().mkpath(images));
+        ImageBlobs::useFolder(images);
+    }
+    void TearDown() override
+    {
+        ImageBlobs::useFolder({});
+        RunnerFixture::TearDown();
+    }
 
-    perform(Kind::CopyFileToDesktop, source);
-    EXPECT_EQ(log, QStringList { u"toast:Couldn't save to Desktop"_s });
-    EXPECT_FALSE(QFileInfo::exists(desktop));
+    QString writePicture(const QString &file)
+    {
+        QImage picture(4, 3, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        EXPECT_TRUE(picture.save(file, "PNG"));
+        return file;
+    }
+    // The save runs off the main thread: nothing is shown before it has ended.
+    void save(const QString &source)
+    {
+        perform(Kind::CopyFileToDesktop, source);
+        EXPECT_TRUE(log.isEmpty());
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+    }
+    QStringList desktopFiles() const { return QDir(desktop).entryList(QDir::Files | QDir::System); }
+
+    QString images;
+};
+
+TEST_F(DesktopSaves, StoredPictureIsCopiedAndFailuresAreTold)
+{
+    const QString source = writePicture(images + u"/ab12.png"_s);
+    const QStringList failed { u"toast:Couldn't save to Desktop"_s };
+
+    save(source);
+    EXPECT_EQ(log, failed) << "no Desktop folder";
+    EXPECT_FALSE(QFileInfo::exists(desktop)) << "the Desktop folder is not made";
 
     log.clear();
     ASSERT_TRUE(QDir().mkpath(desktop));
-    perform(Kind::CopyFileToDesktop, source);
+    save(source);
     EXPECT_TRUE(log.isEmpty()) << "the action's own toast has announced the save";
-    EXPECT_TRUE(QFileInfo::exists(desktop + u"/ab12.png"_s));
+    EXPECT_EQ(desktopFiles(), QStringList { u"ab12.png"_s });
 
-    perform(Kind::CopyFileToDesktop, path(u"missing.png"_s));
-    EXPECT_EQ(log, QStringList { u"toast:Couldn't save to Desktop"_s });
+    save(images + u"/missing.png"_s);
+    EXPECT_EQ(log, failed);
+}
+
+TEST_F(DesktopSaves, OnlyStoredPicturesAreRead)
+{
+    ASSERT_TRUE(QDir().mkpath(desktop));
+    const QString pipe = images + u"/pipe.png"_s;
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QFile key(path(u"id_ed25519"_s));
+    ASSERT_TRUE(key.open(QIODevice::WriteOnly));
+    key.write("-----BEGIN OPENSSH PRIVATE KEY-----");
+    key.close();
+    const QString outsidePicture = writePicture(path(u"elsewhere.png"_s));
+
+    for (const QString &source : { pipe, key.fileName(), outsidePicture }) {
+        SCOPED_TRACE(source.toStdString());
+        log.clear();
+        PipeUnblocker unblocker(pipe);
+        save(source);
+        EXPECT_FALSE(unblocker.finish()) << "the pipe was opened";
+        EXPECT_EQ(log, QStringList { u"toast:Couldn't save to Desktop"_s });
+        EXPECT_EQ(desktopFiles(), QStringList());
+    }
 }
 
 }

@@ -144,6 +144,12 @@ QJsonObject recordWithContent(const QJsonArray &history, const QString &content)
     return {};
 }
 
+// Once history.json holds a record of `content`.
+bool waitForRecord(const Quillbox &quillbox, const QString &content, int timeoutMs = 5000)
+{
+    return processUntil([&] { return !recordWithContent(quillbox.history(), content).isEmpty(); }, timeoutMs);
+}
+
 } // namespace
 
 TEST_F(CaptureE2ETest, CapturesEachKindOfCopyAndSkipsWhatMustNotBeKept)
@@ -360,9 +366,7 @@ TEST_F(CaptureE2ETest, PictureRecordsOutsideTheImagesFolderAreNeverTouched)
         ASSERT_TRUE(quillbox->waitForHandledChanges(++handled)) << quillbox->log().toStdString();
     }
     // By the background save the panel has long been open.
-    ASSERT_TRUE(processUntil(
-        [&] { return !recordWithContent(quillbox->history(), QStringLiteral("evicts another")).isEmpty(); },
-        5000));
+    ASSERT_TRUE(waitForRecord(*quillbox, QStringLiteral("evicts another")));
     ::kill(pid_t(quillbox->process()->processId()), SIGTERM);
     ASSERT_TRUE(quillbox->process()->waitForFinished(5000)) << "the program hangs";
     EXPECT_EQ(quillbox->process()->exitCode(), 0);
@@ -414,6 +418,9 @@ TEST_F(CaptureE2ETest, NoOwnerMakesThePanelWaitOrFoolsTheCapture)
         QList<QByteArray> arguments;
         // The reader is still waiting for the owner a moment after the change.
         bool ownerHoldsTheReader;
+        // The reader comes to a verdict on the owner: one that takes the clipboard again before
+        // it is given up is followed from change to change.
+        bool judged = true;
     } owners[] = {
         { "never answers", { "--mode", "silent", "UTF8_STRING=unruly silent" }, true },
         { "never answers a data request",
@@ -422,17 +429,17 @@ TEST_F(CaptureE2ETest, NoOwnerMakesThePanelWaitOrFoolsTheCapture)
         { "quits at the data request", { "--mode", "quit", "UTF8_STRING=unruly quit" }, false },
         { "stalls an incremental transfer",
             { "--mode", "stall", "--chunk", "4", "UTF8_STRING=unruly stalled" }, true },
-        { "answers late",
-            { "--mode", "late", "--delay", "1500", "text/uri-list=file:///unruly/late",
+        { "answers too late",
+            { "--mode", "late", "--delay", "6000", "text/uri-list=file:///unruly/late",
                 "UTF8_STRING=unruly late" },
             true },
         { "takes the clipboard again and again",
-            { "--mode", "retake", "--delay", "1500", "UTF8_STRING=unruly retake" }, true },
+            { "--mode", "retake", "--delay", "1500", "UTF8_STRING=unruly retake" }, true, false },
         { "never answers the password hint",
             { "--mode", "no-data", "x-kde-passwordManagerHint=secret", "UTF8_STRING=hunter2 unanswered" },
             true },
-        { "answers the password hint late",
-            { "--mode", "late", "--delay", "1500", "x-kde-passwordManagerHint=secret",
+        { "answers the password hint too late",
+            { "--mode", "late", "--delay", "6000", "x-kde-passwordManagerHint=secret",
                 "UTF8_STRING=hunter2 late" },
             true },
         // The newest of them answers, and is captured.
@@ -463,13 +470,13 @@ TEST_F(CaptureE2ETest, NoOwnerMakesThePanelWaitOrFoolsTheCapture)
         ASSERT_TRUE(processUntil([] { return E2E::visiblePanel() == 0; }, 5000));
 
         // The reader's verdict on the owner, then another program's copy.
-        ASSERT_TRUE(quillbox->waitForHandledChanges(handled + 1)) << quillbox->log().toStdString();
+        if (owner.judged) {
+            ASSERT_TRUE(quillbox->waitForHandledChanges(handled + 1, 10000)) << quillbox->log().toStdString();
+        }
         const QString next = QStringLiteral("the copy after an owner that %1").arg(QLatin1String(owner.name));
         copyText(next);
         captured << next;
-        ASSERT_TRUE(
-            processUntil([&] { return !recordWithContent(quillbox->history(), next).isEmpty(); }, 8000))
-            << quillbox->log().toStdString();
+        ASSERT_TRUE(waitForRecord(*quillbox, next, 8000)) << quillbox->log().toStdString();
         // An owner that took the clipboard again leaves it empty when it ends.
         session().stop(process);
         processUntil([] { return false; }, 300);
@@ -505,4 +512,72 @@ TEST_F(CaptureE2ETest, ALargeTextByIncrementalTransferIsCapturedWhole)
     ASSERT_TRUE(quillbox->waitForHistorySize(1, 20000));
     EXPECT_EQ(quillbox->history().at(0).toObject().value(QLatin1String("content")).toString().toUtf8(), text);
     session().stop(owner);
+}
+
+// An application busy rendering a large selection answers seconds late: it is waited for as long
+// as Qt's own clipboard would wait, and given up only after that.
+TEST_F(CaptureE2ETest, ASlowOwnerIsWaitedForUntilItsPatienceRunsOut)
+{
+    const auto quillbox = startQuillbox();
+    ASSERT_TRUE(quillbox && quillbox->isRunning());
+
+    QProcess *slow = startOwner({ "--mode", "late", "--delay", "3000", "UTF8_STRING=rendered in 3 s" });
+    ASSERT_TRUE(slow);
+    ASSERT_TRUE(waitForRecord(*quillbox, QStringLiteral("rendered in 3 s"), 10000))
+        << quillbox->log().toStdString();
+    session().stop(slow);
+
+    const int given = int(quillbox->log().count("the owner did not answer"));
+    QProcess *tooSlow = startOwner({ "--mode", "late", "--delay", "6000", "UTF8_STRING=rendered in 6 s" });
+    ASSERT_TRUE(tooSlow);
+    ASSERT_TRUE(
+        processUntil([&] { return quillbox->log().count("the owner did not answer") > given; }, 10000))
+        << quillbox->log().toStdString();
+    // Past the owner's answer, which nobody waits for any more; then the next copy.
+    processUntil([] { return false; }, 1500);
+    copyText(QStringLiteral("the copy after a slow owner"));
+    ASSERT_TRUE(waitForRecord(*quillbox, QStringLiteral("the copy after a slow owner"), 8000))
+        << quillbox->log().toStdString();
+    EXPECT_TRUE(recordWithContent(quillbox->history(), QStringLiteral("rendered in 6 s")).isEmpty());
+    EXPECT_EQ(quillbox->history().size(), 2);
+    session().stop(tooSlow);
+}
+
+// Ctrl+C in the program's search field is a copy like any other and becomes a clip; a smart
+// action's result, which the program marks as its own write, never does.
+TEST_F(CaptureE2ETest, ACopyInTheSearchFieldIsCapturedASmartActionsResultIsNot)
+{
+    const auto quillbox = startQuillbox();
+    ASSERT_TRUE(quillbox && quillbox->isRunning());
+    const auto clipboardText = [] {
+        return session().run(QStringLiteral("xclip"),
+            { QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o") });
+    };
+    copyText(QStringLiteral("{\"b\":1,\"a\":2}"));
+    ASSERT_TRUE(quillbox->waitForHistorySize(1)) << quillbox->log().toStdString();
+
+    E2E::key(QStringLiteral("shift+super+v"));
+    ASSERT_TRUE(processUntil([] { return E2E::visiblePanel() != 0; }, 5000));
+    // "Minify JSON" through the command sheet.
+    E2E::key(QStringLiteral("ctrl+k"));
+    E2E::xdotool({ QStringLiteral("type"), QStringLiteral("min") });
+    E2E::key(QStringLiteral("ctrl+1"));
+    const QString minified = QStringLiteral("{\"a\":2,\"b\":1}");
+    ASSERT_TRUE(processUntil([&] { return clipboardText() == minified; }, 3000))
+        << clipboardText().toStdString();
+
+    // The sheet has closed; the typing goes to the search field.
+    E2E::xdotool({ QStringLiteral("type"), QStringLiteral("copied in the search field") });
+    E2E::key(QStringLiteral("ctrl+a"));
+    E2E::key(QStringLiteral("ctrl+c"));
+    ASSERT_TRUE(waitForRecord(*quillbox, QStringLiteral("copied in the search field")))
+        << quillbox->log().toStdString();
+    EXPECT_EQ(clipboardText(), QStringLiteral("copied in the search field"));
+    EXPECT_NE(E2E::visiblePanel(), 0U);
+
+    // Past the save delay, the history holds the two copies and not the action's result.
+    processUntil([] { return false; }, 1500);
+    EXPECT_TRUE(recordWithContent(quillbox->history(), minified).isEmpty());
+    EXPECT_EQ(quillbox->history().size(), 2);
+    EXPECT_EQ(quillbox->log().count("quillbox.capture: captured"), 2) << quillbox->log().toStdString();
 }

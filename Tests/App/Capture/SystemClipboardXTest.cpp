@@ -20,6 +20,8 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -109,6 +111,55 @@ TEST_F(SystemClipboardXTest, OwnWritesAreNeverCapturedButTheNextCopyIs)
     EXPECT_EQ(store.items().first().content, QStringLiteral("copied elsewhere"));
     EXPECT_FALSE(clipboard.isOwnedByProgram());
     session().stop(xclip);
+}
+
+// A copy in one of the program's text fields goes to Qt's clipboard without passing the program's
+// writes: it is captured like another program's copy, and the marked writes around it are not,
+// though the reader reports each of them only after it was marked.
+TEST_F(SystemClipboardXTest, CopiesInTheProgramsTextFieldsAreCapturedItsMarkedWritesNot)
+{
+    PasteboardWatcher watcher(clipboard, store, dir.filePath(QStringLiteral("images")), frontmostApp);
+    watcher.start();
+    QQmlEngine engine;
+    const auto fieldCopy = [&engine](const QByteArray &type, const QString &text) {
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\n" + type + " {}", QUrl());
+        std::unique_ptr<QObject> field(component.create());
+        if (!field) {
+            ADD_FAILURE() << component.errorString().toStdString();
+            return;
+        }
+        field->setProperty("text", text);
+        QMetaObject::invokeMethod(field.get(), "selectAll");
+        QMetaObject::invokeMethod(field.get(), "copy");
+    };
+    const auto contents = [this] {
+        QStringList list;
+        for (const ClipItem &clip : store.items())
+            list << clip.content;
+        return list;
+    };
+
+    // The search field's and the editor's kinds of text.
+    fieldCopy("TextInput", QStringLiteral("copied in a text input"));
+    ASSERT_TRUE(processUntil([&] { return store.items().size() == 1; }, 5000));
+    fieldCopy("TextEdit", QStringLiteral("copied in a text edit"));
+    ASSERT_TRUE(processUntil([&] { return store.items().size() == 2; }, 5000));
+    EXPECT_EQ(clipboard.text(), QStringLiteral("copied in a text edit"));
+
+    clipboard.writeText(QStringLiteral("written by an action"));
+    watcher.markOwnChange();
+    // A field's copy right after a marked write, before the reader reported the write.
+    clipboard.writeText(QStringLiteral("written by the editor"));
+    watcher.markOwnChange();
+    fieldCopy("TextInput", QStringLiteral("copied right after a write"));
+    ASSERT_TRUE(processUntil([&] { return store.items().size() == 3; }, 5000));
+    clipboard.writePng(samplePng());
+    watcher.markOwnChange();
+    processUntil([] { return false; }, 700);
+    EXPECT_EQ(contents(),
+        QStringList({ QStringLiteral("copied right after a write"), QStringLiteral("copied in a text edit"),
+            QStringLiteral("copied in a text input") }));
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMetaEnum>
 #include <QSettings>
 #include <QSize>
 #include <QTemporaryDir>
@@ -279,6 +280,91 @@ TEST_F(EditorControllerTest, ColourAndSizeAreRememberedAlsoWhenTheEditIsRefused)
     const QSettings settings(u"Quillbox"_s, u"Quillbox"_s);
     EXPECT_EQ(settings.value(u"editorColor"_s).toString(), u"blue"_s);
     EXPECT_EQ(settings.value(u"editorSize"_s).toString(), u"large"_s);
+}
+
+// The render works on the session as it was when Save was asked for, and its result closes the
+// editor: an edit made meanwhile would be shown and then lost.
+TEST_F(EditorControllerTest, EditsWaitUntilAFinishIsDone)
+{
+    open();
+    model.lifecycle().edit([](AnnotationSession &session) { session.select(QPointF(10, 10), 4); });
+    ASSERT_TRUE(model.lifecycle().session()->selection());
+    controller->finish(EditorExit::Save);
+    ASSERT_TRUE(model.isFinishing());
+    const auto press = [this](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        return controller->handleKey(QKeyEvent(QEvent::KeyPress, key, modifiers));
+    };
+    EXPECT_TRUE(press(Qt::Key_Z, Qt::ControlModifier));
+    EXPECT_TRUE(press(Qt::Key_Delete));
+    EXPECT_TRUE(press(Qt::Key_R));
+    model.chooseTool(6);
+    model.chooseColor(3);
+    model.chooseSize(2);
+    const AnnotationSession &session = *model.lifecycle().session();
+    EXPECT_EQ(session.annotations().size(), 1);
+    EXPECT_EQ(session.tool(), AnnotationTool::Arrow);
+    EXPECT_EQ(session.color().id, u"red"_s);
+    EXPECT_EQ(session.size(), AnnotationSize::Medium);
+    const QSettings settings(u"Quillbox"_s, u"Quillbox"_s);
+    EXPECT_EQ(settings.value(u"editorColor"_s).toString(), u"blue"_s) << "remembered all the same";
+    EXPECT_EQ(settings.value(u"editorSize"_s).toString(), u"large"_s);
+
+    ASSERT_TRUE(waitForFinish());
+    EXPECT_EQ(log.last(), u"reopen panel on 11111111"_s);
+}
+
+struct TextKeyRow
+{
+    const char *name;
+    quint32 scanCode;
+    int qtKey;
+    Qt::KeyboardModifiers modifiers;
+    // What reached the field ("" for nothing), and whether the key was used up.
+    const char *reached;
+    bool used;
+};
+
+// On AZERTY the US Z key types W, the US W key Z, the US A key Q and the US Q key A: the text's
+// editing shortcuts stay on the keys of the editor's own.
+TEST_F(EditorControllerTest, TextShortcutsFollowKeyPositions)
+{
+    open(false);
+    model.lifecycle().edit([](AnnotationSession &session) {
+        session.chooseTool(AnnotationTool::Text);
+        session.place(QPointF(20, 20));
+    });
+    ASSERT_TRUE(model.lifecycle().session()->editing());
+    QStringList reached;
+    QObject::connect(
+        &model, &EditorModel::textFieldCommandRequested, [&reached](EditorModel::TextCommand command) {
+            reached << QString::fromLatin1(
+                QMetaEnum::fromType<EditorModel::TextCommand>().valueToKey(int(command)));
+        });
+    QObject::connect(&model, &EditorModel::textFieldPasteRequested,
+        [&reached](const QString &text) { reached << u"Paste "_s + text; });
+    clipboardText = u"words"_s;
+    constexpr Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    const TextKeyRow rows[] = {
+        { "undo on the Z key", 52, Qt::Key_W, ctrl, "Undo", true },
+        { "redo on the Z key", 52, Qt::Key_W, ctrl | Qt::ShiftModifier, "Redo", true },
+        { "select all on the A key", 38, Qt::Key_Q, ctrl, "SelectAll", true },
+        { "cut on the X key", 53, Qt::Key_X, ctrl, "Cut", true },
+        { "copy on the C key", 54, Qt::Key_C, ctrl, "Copy", true },
+        { "paste on the V key", 55, Qt::Key_V, ctrl, "Paste words", true },
+        { "a typed Z elsewhere", 25, Qt::Key_Z, ctrl, "", true },
+        { "a typed A elsewhere", 24, Qt::Key_A, ctrl, "", true },
+        { "Alt with Ctrl is the field's", 52, Qt::Key_W, ctrl | Qt::AltModifier, "", false },
+        { "a letter is typed", 52, Qt::Key_W, Qt::NoModifier, "", false },
+    };
+    for (const TextKeyRow &row : rows) {
+        SCOPED_TRACE(row.name);
+        reached.clear();
+        const QKeyEvent event(QEvent::KeyPress, row.qtKey, row.modifiers, row.scanCode, 0, 0);
+        EXPECT_EQ(controller->handleKey(event), row.used);
+        EXPECT_EQ(reached.join(u", "_s), QString::fromLatin1(row.reached));
+    }
+    EXPECT_TRUE(model.lifecycle().session()->editing()) << "the session itself is untouched";
+    EXPECT_EQ(log, QStringList());
 }
 
 }

@@ -99,6 +99,13 @@ TEST(PreviewDisplay, LinkPartsKeepTheHostAsWritten)
         { u"https://example.com/"_s, u"example.com"_s, u"/"_s, u"E"_s },
         { u"https://example.com/a%20b/c?q=1#top"_s, u"example.com"_s, u"/a b/c"_s, u"E"_s },
         { u"http://user@[::1]:8080/x"_s, u"::1"_s, u"/x"_s, u":"_s },
+        // Links as they are really copied: characters a URL may not hold bare do not spoil them.
+        { u"https://fonts.example.com/css?family=Roboto|Open+Sans"_s, u"fonts.example.com"_s, u"/css"_s,
+            u"F"_s },
+        { u"https://api.example.com/users/{id}"_s, u"api.example.com"_s, u"/users/{id}"_s, u"A"_s },
+        { u"https://example.com/100%"_s, u"example.com"_s, u"/100%"_s, u"E"_s },
+        // The content is stored as copied, with the line feed a terminal adds.
+        { u" https://example.com/x\n"_s, u"example.com"_s, u"/x"_s, u"E"_s },
         // No scheme: no host, and the whole text is the path.
         { u"www.example.org/docs"_s, u"www.example.org/docs"_s, u"www.example.org/docs"_s, u"W"_s },
         { u"\u00e9t\u00e9.example/x"_s, u"\u00e9t\u00e9.example/x"_s, u"\u00e9t\u00e9.example/x"_s,

@@ -29,7 +29,7 @@ TEST_F(SearchPasteE2ETest, PastesTheReadTextAndNeverAsksTheOwner)
     // An owner that answers nothing, not even its formats; the reader gives it up.
     QProcess *owner = startOwner({ "--mode", "silent", "--report", "UTF8_STRING=never answered" });
     ASSERT_TRUE(owner);
-    ASSERT_TRUE(waitForLog("marked concealed: the owner did not answer")) << m_log.toStdString();
+    ASSERT_TRUE(waitForLog("marked concealed: the owner did not answer", 1, 10000)) << m_log.toStdString();
     const QByteArray readerRequests = owner->readAll();
 
     key(QStringLiteral("shift+super+v"));
@@ -38,6 +38,8 @@ TEST_F(SearchPasteE2ETest, PastesTheReadTextAndNeverAsksTheOwner)
     key(QStringLiteral("shift+Insert"));
     xdotool({ QStringLiteral("type"), QStringLiteral("typed") });
     EXPECT_EQ(searchText(), QStringLiteral("typed")) << "nothing pasted, and the panel went on";
+    // The field's copy is a clip like any other.
+    ASSERT_TRUE(waitForLog("quillbox.capture: captured")) << m_log.toStdString();
     owner->waitForReadyRead(500);
     EXPECT_EQ(QString::fromLatin1(owner->readAll()), QString())
         << "asked the owner after the reader's " << readerRequests.count("request") << " requests";
@@ -45,12 +47,11 @@ TEST_F(SearchPasteE2ETest, PastesTheReadTextAndNeverAsksTheOwner)
 
     // Another program's text replaces the selection, then the program's own copy pastes too.
     copy(QStringLiteral("words from elsewhere"));
-    ASSERT_TRUE(waitForLog("quillbox.capture: captured")) << m_log.toStdString();
+    ASSERT_TRUE(waitForLog("quillbox.capture: captured", 2)) << m_log.toStdString();
     key(QStringLiteral("ctrl+a"));
     key(QStringLiteral("ctrl+v"));
-    const int ownWrites = int(m_log.count("the program's own write"));
     EXPECT_EQ(searchText(), QStringLiteral("words from elsewhere"));
-    ASSERT_TRUE(waitForLog("the program's own write", ownWrites + 1)) << m_log.toStdString();
+    ASSERT_TRUE(waitForLog("quillbox.capture: captured", 3)) << m_log.toStdString();
     key(QStringLiteral("Right"));
     key(QStringLiteral("shift+Insert"));
     const QString twice = QStringLiteral("words from elsewherewords from elsewhere");

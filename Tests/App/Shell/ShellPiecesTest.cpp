@@ -3,12 +3,14 @@
 #include "StatusItemController.h"
 #include "Theme.h"
 
+#include <QApplication>
 #include <QDBusVariant>
 #include <QFile>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -109,6 +111,32 @@ TEST(StatusMenu, TheClearAlertAsksWithClearAndCancel)
     ASSERT_EQ(buttons.size(), 2);
     EXPECT_EQ(alert->defaultButton()->text(), QStringLiteral("Clear"));
     EXPECT_EQ(alert->escapeButton()->text(), QStringLiteral("Cancel"));
+}
+
+// The About box is transient for the program's window that is topmost when it is chosen, also when
+// it was already open.
+TEST(StatusMenu, TheAboutBoxStaysAboveTheTopmostWindowWhenChosen)
+{
+    StatusItemController status;
+    QWindow panel;
+    QWindow editor;
+    QWindow *topmost = nullptr;
+    status.setDialogOwner([&] { return topmost; });
+    const auto aboutBox = []() -> QWidget * {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (widget->windowTitle() == QStringLiteral("About Quillbox") && widget->isVisible())
+                return widget;
+        }
+        return nullptr;
+    };
+    for (QWindow *owner : { static_cast<QWindow *>(nullptr), &panel, &editor }) {
+        topmost = owner;
+        status.showAbout();
+        QWidget *about = aboutBox();
+        ASSERT_TRUE(about);
+        EXPECT_EQ(about->windowHandle()->transientParent(), owner);
+    }
+    delete aboutBox();
 }
 
 TEST(StatusMenu, QuitAndHighlightGoThroughTheController)

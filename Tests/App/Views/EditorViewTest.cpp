@@ -1,19 +1,24 @@
 // The editor's views on the offscreen platform with the software renderer: the in-place text
 // field laid out exactly as the core draws the text, the canvas's mouse samples and its refusal
-// to start strokes while a finish is in flight, the toolbar following the model and its dark
-// tooltips, a paste into the text field, and a picture of the editor with every kind of
-// annotation for the eye.
+// to start strokes while a finish is in flight, the toolbar following the model, its menus, the
+// light and dark appearance, a paste into the text field, and a picture of the editor with every
+// kind of annotation for the eye.
 #include "AnnotationCanvas.h"
+#include "DesktopAppearance.h"
 #include "EditorModel.h"
 #include "EditorTestSupport.h"
+#include "EventWait.h"
 #include "QtPrinters.h"
-#include "SoonChecks.h"
 #include "QuillboxQml.h"
+#include "SoonChecks.h"
 #include "TextMetrics.h"
 
+#include <QDBusConnection>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPalette>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -82,6 +87,36 @@ protected:
     {
         QTest::qWait(30);
         return true;
+    }
+
+    // Opens a picture with a text box at (100, 100) holding `text` being typed into, and shows it;
+    // the text field once it has the keyboard focus, else null.
+    QQuickItem *showTyping(const QString &text = QString())
+    {
+        AnnotationSession session = sessionOver(gradientPicture(800, 500));
+        session.chooseTool(AnnotationTool::Text);
+        session.place(QPointF(100, 100));
+        if (!text.isEmpty())
+            session.setText(text);
+        open(session);
+        if (!show())
+            return nullptr;
+        QQuickItem *field = item(u"textField"_s);
+        if (!field || !processUntil([field] { return field->hasActiveFocus(); }, 5000)) {
+            ADD_FAILURE() << "no focused text field";
+            return nullptr;
+        }
+        return field;
+    }
+
+    QPoint centreOf(QQuickItem *target) const
+    {
+        return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+    }
+    void click(QQuickItem *target)
+    {
+        QTest::mouseClick(&window, Qt::LeftButton, {}, centreOf(target));
+        settle();
     }
 
     AnnotationCanvas *canvas() const { return view->findChild<AnnotationCanvas *>(u"canvas"_s); }
@@ -176,14 +211,7 @@ TEST_F(EditorViewTest, TextFieldSitsWhereTheCoreDrawsTheText)
 
 TEST_F(EditorViewTest, TypingReplacesTheTextAndUndoTakesBackTypingOnly)
 {
-    AnnotationSession session = sessionOver(gradientPicture(800, 500));
-    session.chooseTool(AnnotationTool::Text);
-    session.place(QPointF(100, 100));
-    open(session);
-    ASSERT_TRUE(show());
-    QQuickItem *field = item(u"textField"_s);
-    ASSERT_NE(field, nullptr);
-    EXPECT_SOON(field->hasActiveFocus());
+    ASSERT_NE(showTyping(), nullptr);
     for (const char key : { 'H', 'i' })
         QTest::keyClick(&window, key);
     QTest::keyClick(&window, Qt::Key_Return);
@@ -196,42 +224,34 @@ TEST_F(EditorViewTest, TypingReplacesTheTextAndUndoTakesBackTypingOnly)
     EXPECT_FALSE(model.lifecycle().session()->canUndo()) << "the session records the edit when it ends";
 }
 
+// The editor hands the field the shortcuts it told by key position.
+TEST_F(EditorViewTest, TheFieldCarriesOutTheEditingCommands)
+{
+    using TextCommand = EditorModel::TextCommand;
+    QQuickItem *field = showTyping();
+    ASSERT_NE(field, nullptr);
+    for (const char key : { 'H', 'i' })
+        QTest::keyClick(&window, key);
+    const auto text = [this] { return model.lifecycle().session()->annotations().at(0).text; };
+    model.runTextCommand(TextCommand::SelectAll);
+    EXPECT_EQ(field->property("selectedText").toString(), u"Hi"_s);
+    model.runTextCommand(TextCommand::Cut);
+    EXPECT_EQ(text(), QString());
+    model.runTextCommand(TextCommand::Undo);
+    EXPECT_EQ(text(), u"Hi"_s);
+    model.runTextCommand(TextCommand::Redo);
+    EXPECT_EQ(text(), QString());
+}
+
 TEST_F(EditorViewTest, APasteReplacesTheSelectionOfTheText)
 {
-    AnnotationSession session = sessionOver(gradientPicture(800, 500));
-    session.chooseTool(AnnotationTool::Text);
-    session.place(QPointF(100, 100));
-    session.setText(u"Hello world"_s);
-    open(session);
-    ASSERT_TRUE(show());
-    QQuickItem *field = item(u"textField"_s);
+    QQuickItem *field = showTyping(u"Hello world"_s);
     ASSERT_NE(field, nullptr);
-    ASSERT_SOON(field->hasActiveFocus());
     QMetaObject::invokeMethod(field, "select", Q_ARG(int, 6), Q_ARG(int, 11));
     model.pasteIntoTextField(u"there, and\nagain"_s);
     EXPECT_EQ(model.lifecycle().session()->annotations().at(0).text, u"Hello there, and\nagain"_s);
     EXPECT_EQ(field->property("cursorPosition").toInt(), 22);
     EXPECT_EQ(field->property("selectedText").toString(), QString());
-}
-
-TEST_F(EditorViewTest, TooltipsAreDark)
-{
-    open(sessionOver(gradientPicture(800, 500)));
-    ASSERT_TRUE(show());
-    QQuickItem *button = item(u"save"_s);
-    ASSERT_NE(button, nullptr);
-    QObject *tip = button->findChild<QObject *>(u"tip"_s);
-    ASSERT_NE(tip, nullptr);
-    QTest::mouseMove(
-        &window, button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
-    ASSERT_SOON(tip->property("opened").toBool());
-    auto *background = tip->property("background").value<QQuickItem *>();
-    ASSERT_NE(background, nullptr);
-    const QImage shot = window.grabWindow();
-    const QPointF inside = background->mapToScene(QPointF(4, background->height() / 2));
-    const QColor fill = shot.pixelColor((inside * shot.devicePixelRatio()).toPoint());
-    EXPECT_LT(fill.lightnessF(), 0.3) << fill.name().toStdString();
-    EXPECT_EQ(tip->property("text").toString(), u"Save (Ctrl S)"_s);
 }
 
 TEST_F(EditorViewTest, DragsDrawUnlessAFinishIsInFlight)
@@ -297,8 +317,7 @@ TEST_F(EditorViewTest, ToolbarFollowsTheModel)
     QObject::connect(&model, &EditorModel::exitRequested, [&](EditorExit exit) { asked << exit; });
     for (const char *name : { "save", "copy", "paste" }) {
         QQuickItem *button = item(QString::fromLatin1(name));
-        QTest::mouseClick(&window, Qt::LeftButton, {},
-            button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+        QTest::mouseClick(&window, Qt::LeftButton, {}, centreOf(button));
     }
     EXPECT_EQ(asked, (QList<EditorExit> { EditorExit::Save, EditorExit::Copy, EditorExit::Paste }));
 
@@ -316,6 +335,231 @@ TEST_F(EditorViewTest, ToolbarFollowsTheModel)
     EXPECT_FALSE(item(u"tool0"_s)->isEnabled());
     EXPECT_FALSE(item(u"color"_s)->isEnabled());
     EXPECT_EQ(item(u"color"_s)->property("tip").toString(), u"Color: Red"_s);
+}
+
+// A menu of the toolbar behaves as a standard menu: while it is open its keys go to it, Escape
+// closes it, a click outside only closes it, its button toggles it, and its button's tooltip
+// stays away.
+class EditorMenuTest : public EditorViewTest
+{
+protected:
+    QQuickItem *button(const char *name) const { return item(QString::fromLatin1(name)); }
+    QObject *menuOf(QQuickItem *button) const { return button->findChild<QObject *>(u"menu"_s); }
+    bool isOpen(QObject *menu) const { return menu->property("visible").toBool(); }
+};
+
+TEST_F(EditorMenuTest, KeysGoToTheOpenMenuAndEscapeClosesIt)
+{
+    QQuickItem *field = showTyping(u"Hi"_s);
+    ASSERT_NE(field, nullptr);
+    for (const char *name : { "color", "size" }) {
+        SCOPED_TRACE(name);
+        QObject *menu = menuOf(button(name));
+        ASSERT_NE(menu, nullptr);
+        click(button(name));
+        ASSERT_TRUE(isOpen(menu));
+        QTest::keyClick(&window, 'x');
+        EXPECT_EQ(model.lifecycle().session()->annotations().at(0).text, u"Hi"_s)
+            << "no key reached the text";
+        QTest::keyClick(&window, Qt::Key_Escape);
+        settle();
+        EXPECT_FALSE(isOpen(menu));
+        EXPECT_TRUE(model.lifecycle().session()->editing()) << "Escape only closed the menu";
+    }
+    // Typing goes on in the text once the menu is gone.
+    EXPECT_SOON(field->hasActiveFocus());
+    QTest::keyClick(&window, '!');
+    EXPECT_EQ(model.lifecycle().session()->annotations().at(0).text, u"Hi!"_s);
+}
+
+TEST_F(EditorMenuTest, AClickOutsideOnlyClosesTheMenuAndItsButtonTogglesIt)
+{
+    open(sessionOver(gradientPicture(800, 500)));
+    ASSERT_TRUE(show());
+    QQuickItem *color = button("color");
+    QObject *menu = menuOf(color);
+    ASSERT_NE(menu, nullptr);
+
+    // A drag on the canvas would draw an arrow.
+    click(color);
+    ASSERT_TRUE(isOpen(menu));
+    QTest::mousePress(&window, Qt::LeftButton, {}, windowPoint(QPointF(100, 100)));
+    QTest::mouseMove(&window, windowPoint(QPointF(200, 180)));
+    QTest::mouseMove(&window, windowPoint(QPointF(300, 250)));
+    QTest::mouseRelease(&window, Qt::LeftButton, {}, windowPoint(QPointF(300, 250)));
+    settle();
+    EXPECT_FALSE(isOpen(menu));
+    EXPECT_TRUE(model.lifecycle().session()->annotations().isEmpty());
+    EXPECT_FALSE(model.lifecycle().isDragging());
+
+    // With the Text tool a click would place a box.
+    model.chooseTool(3);
+    settle();
+    click(color);
+    ASSERT_TRUE(isOpen(menu));
+    QTest::mouseClick(&window, Qt::LeftButton, {}, windowPoint(QPointF(200, 200)));
+    settle();
+    EXPECT_FALSE(isOpen(menu));
+    EXPECT_TRUE(model.lifecycle().session()->annotations().isEmpty());
+    EXPECT_FALSE(model.lifecycle().session()->editing());
+
+    // Nor does a click on another control of the toolbar act.
+    click(color);
+    ASSERT_TRUE(isOpen(menu));
+    click(button("tool6"));
+    EXPECT_FALSE(isOpen(menu));
+    EXPECT_EQ(model.tool(), 3);
+
+    // The button closes its open menu, and opens it again at the next click.
+    click(color);
+    ASSERT_TRUE(isOpen(menu));
+    click(color);
+    QTest::qWait(50);
+    EXPECT_FALSE(isOpen(menu));
+    click(color);
+    ASSERT_TRUE(isOpen(menu));
+
+    // A row chooses its colour.
+    auto *rows = menu->property("contentItem").value<QQuickItem *>();
+    ASSERT_NE(rows, nullptr);
+    click(rows->childItems().at(3));
+    EXPECT_FALSE(isOpen(menu));
+    EXPECT_EQ(model.lifecycle().session()->color(), AnnotationColors::blue());
+}
+
+TEST_F(EditorMenuTest, NoTooltipOverTheOpenMenu)
+{
+    open(sessionOver(gradientPicture(800, 500)));
+    ASSERT_TRUE(show());
+    QQuickItem *color = button("color");
+    QObject *tip = color->findChild<QObject *>(u"tip"_s);
+    ASSERT_NE(tip, nullptr);
+    QTest::mouseMove(&window, QPoint(400, 400));
+    QTest::mouseMove(&window, centreOf(color));
+    ASSERT_SOON(tip->property("opened").toBool());
+    EXPECT_EQ(tip->property("text").toString(), u"Color: Red"_s);
+    click(color);
+    ASSERT_TRUE(isOpen(menuOf(color)));
+    QTest::qWait(700);
+    EXPECT_FALSE(tip->property("visible").toBool());
+}
+
+// Unlike the panel, the editor is light or dark as the desktop is, and changes with it; the Paste
+// button has the desktop's accent. Leaves a picture of each in artifacts/.
+class EditorAppearanceTest : public EditorViewTest
+{
+protected:
+    void SetUp() override
+    {
+        EditorViewTest::SetUp();
+        m_palette = QGuiApplication::palette();
+        QPalette accented = m_palette;
+        accented.setColor(QPalette::Highlight, accent);
+        QGuiApplication::setPalette(accented);
+        // No portal: the theme's name decides.
+        appearance = new DesktopAppearance(
+            [this] { return std::optional(themeName); }, QDBusConnection(u"no bus"_s), &engine);
+    }
+    void TearDown() override { QGuiApplication::setPalette(m_palette); }
+
+    // The colour at a point of `target`, in the window's last picture.
+    QColor colorIn(const QImage &shot, QQuickItem *target, QPointF point) const
+    {
+        return shot.pixelColor((target->mapToScene(point) * shot.devicePixelRatio()).toPoint());
+    }
+
+    const QColor accent = QColor(0xe0, 0x45, 0x7b);
+    QString themeName = u"Adwaita"_s;
+    DesktopAppearance *appearance = nullptr;
+
+private:
+    QPalette m_palette;
+};
+
+TEST_F(EditorAppearanceTest, FollowsTheDesktopInBothVariants)
+{
+    open(sessionOver(gradientPicture(800, 500)));
+    ASSERT_TRUE(show());
+    QQuickItem *toolbar = item(u"toolbar"_s);
+    QQuickItem *hint = item(u"hint"_s);
+    QQuickItem *color = item(u"color"_s);
+    QQuickItem *paste = item(u"paste"_s);
+    ASSERT_TRUE(toolbar && hint && color && paste);
+    auto *menu = color->findChild<QObject *>(u"menu"_s);
+    auto *tip = color->findChild<QObject *>(u"tip"_s);
+    ASSERT_TRUE(menu && tip);
+    const QString folder = QStringLiteral(QUILLBOX_ARTIFACTS_DIR);
+    QDir().mkpath(folder);
+
+    struct Variant
+    {
+        const char *name;
+        const char *themeName;
+        bool dark;
+    };
+    for (const Variant variant :
+        { Variant { "light", "Adwaita", false }, Variant { "dark", "Adwaita-dark", true } }) {
+        SCOPED_TRACE(variant.name);
+        // Changed while the editor is open.
+        themeName = QString::fromLatin1(variant.themeName);
+        appearance->reloadThemeName();
+        settle();
+        const auto looksDark = [](const QColor &c) { return c.lightnessF() < 0.3; };
+        const auto looksLight = [](const QColor &c) { return c.lightnessF() > 0.8; };
+        const auto matches = [&](const QColor &c) { return variant.dark ? looksDark(c) : looksLight(c); };
+
+        // The tooltip first, then the open menu.
+        QTest::mouseMove(&window, QPoint(400, 400));
+        QTest::mouseMove(&window, centreOf(color));
+        ASSERT_SOON(tip->property("opened").toBool());
+        auto *tipBackground = tip->property("background").value<QQuickItem *>();
+        ASSERT_NE(tipBackground, nullptr);
+        QImage shot = window.grabWindow();
+        EXPECT_TRUE(matches(colorIn(shot, tipBackground, QPointF(3, tipBackground->height() / 2))));
+
+        click(color);
+        ASSERT_TRUE(menu->property("visible").toBool());
+        QTest::qWait(50);
+        shot = window.grabWindow();
+        ASSERT_TRUE(
+            shot.save(QDir(folder).filePath(u"editor-%1.png"_s.arg(QString::fromLatin1(variant.name)))));
+        const QColor bar = colorIn(shot, toolbar, QPointF(toolbar->width() / 2, 4));
+        EXPECT_TRUE(matches(bar)) << bar.name().toStdString();
+        EXPECT_TRUE(matches(colorIn(shot, hint, QPointF(hint->width() - 4, hint->height() / 2))));
+        auto *menuBackground = menu->property("background").value<QQuickItem *>();
+        ASSERT_NE(menuBackground, nullptr);
+        const QColor menuFill = colorIn(shot, menuBackground, QPointF(menuBackground->width() - 8, 4));
+        EXPECT_TRUE(matches(menuFill)) << menuFill.name().toStdString();
+        const QColor pasteFill = colorIn(shot, paste, QPointF(4, paste->height() / 2));
+        EXPECT_EQ(pasteFill.name(), accent.name());
+        QTest::keyClick(&window, Qt::Key_Escape);
+        settle();
+
+        // The discard prompt.
+        model.notifyWillChange();
+        model.lifecycle().edit(
+            [](AnnotationSession &session) { session.place(QPointF(50, 50), QPointF(200, 150)); });
+        model.lifecycle().handle(Event::close());
+        view->setProperty("promptVisible", true);
+        settle();
+        QTest::qWait(50);
+        auto *prompt = view->findChild<QObject *>(u"prompt"_s);
+        ASSERT_NE(prompt, nullptr);
+        auto *promptBackground = prompt->property("background").value<QQuickItem *>();
+        ASSERT_NE(promptBackground, nullptr);
+        shot = window.grabWindow();
+        ASSERT_TRUE(shot.save(
+            QDir(folder).filePath(u"editor-%1-prompt.png"_s.arg(QString::fromLatin1(variant.name)))));
+        const QColor promptFill = colorIn(shot, promptBackground, QPointF(promptBackground->width() / 2, 6));
+        EXPECT_TRUE(matches(promptFill)) << promptFill.name().toStdString();
+        QQuickItem *discard = itemBelow(prompt->property("contentItem").value<QQuickItem *>(), u"discard"_s);
+        ASSERT_NE(discard, nullptr);
+        EXPECT_EQ(colorIn(shot, discard, QPointF(4, discard->height() / 2)).name(), accent.name());
+        model.notifyWillChange();
+        model.lifecycle().handle(Event::keepEditing());
+        view->setProperty("promptVisible", false);
+        settle();
+    }
 }
 
 TEST_F(EditorViewTest, PictureOfTheEditorWithEveryKindOfAnnotation)

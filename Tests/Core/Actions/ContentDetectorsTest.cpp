@@ -318,6 +318,9 @@ TEST(ContentDetectors, StrippedTrackers)
             { "NoQuery", u"https://h.com/p"_s, std::nullopt },
             { "EmptyQuery", u"https://h.com/p?"_s, std::nullopt },
             { "QuestionMarkInFragment", u"https://h.com/#x?utm_source=1"_s, std::nullopt },
+            // Characters links are copied with though a URL may not hold them bare stay as written.
+            { "BareCharactersKept", u"https://h.com/{id}?q=a|b&utm_source=x&p=5%"_s,
+                u"https://h.com/{id}?q=a|b&p=5%"_s },
             { "NotAUrl", u"https://h.com/a b?utm_source=1"_s, std::nullopt },
             { "Untrimmed", u"https://h.com/?utm_source=1\n"_s, std::nullopt },
             { "PrefixOnlyMatters", u"https://h.com/?xutm_source=1"_s, std::nullopt },

@@ -340,6 +340,32 @@ TEST(SmartActions, LinkClips)
                     copyDomain(u"::1"_s),
                     qrCode(u"http://[::1]:8080/"_s),
                 } },
+            // Links as they are really copied, with characters a URL may not hold bare: the host
+            // is the one the detector read.
+            { "BarInQuery", u"https://fonts.example.com/css?family=Roboto|Open+Sans"_s,
+                {
+                    openLink(
+                        u"https://fonts.example.com/css?family=Roboto|Open+Sans"_s, u"fonts.example.com"_s),
+                    markdown(u"https://fonts.example.com/css?family=Roboto|Open+Sans"_s),
+                    copyDomain(u"fonts.example.com"_s),
+                    qrCode(u"https://fonts.example.com/css?family=Roboto|Open+Sans"_s),
+                } },
+            { "BracesInPath", u"https://api.example.com/users/{id}"_s,
+                {
+                    openLink(u"https://api.example.com/users/{id}"_s, u"api.example.com"_s),
+                    markdown(u"https://api.example.com/users/{id}"_s),
+                    copyDomain(u"api.example.com"_s),
+                    qrCode(u"https://api.example.com/users/{id}"_s),
+                } },
+            { "BarePercentTracked", u"https://Shop.example/100%?utm_source=x"_s,
+                {
+                    { u"Strip trackers"_s, Kind::Copy, u"https://Shop.example/100%"_s,
+                        u"Removed tracking params"_s },
+                    openLink(u"https://Shop.example/100%?utm_source=x"_s, u"Shop.example"_s),
+                    markdown(u"https://Shop.example/100%?utm_source=x"_s),
+                    copyDomain(u"Shop.example"_s),
+                    qrCode(u"https://Shop.example/100%?utm_source=x"_s),
+                } },
             // A link copied with a line feed after it still opens, strips and shows its host.
             { "SurroundingWhiteSpace", u"  "_s + tracked + u"\n"_s,
                 {

@@ -365,6 +365,29 @@ TEST(EditorLifecycle, EditIsRefusedWhileAskingOrDragging)
     EXPECT_EQ(lifecycle.session()->tool(), AnnotationTool::Rectangle);
 }
 
+// A finish renders the session as it was asked for: an edit made before its result returns would be
+// lost when the result closes the editor.
+TEST(EditorLifecycle, EditIsRefusedWhileAFinishIsInFlight)
+{
+    using Key = EditorLifecycle::Key;
+    using KeyOutcome = EditorLifecycle::KeyOutcome;
+    EditorLifecycle lifecycle;
+    lifecycle.handle(Event::open(clipA, selectedSession()));
+    ASSERT_EQ(lifecycle.handle(Event::finish(EditorExit::Save, true)), Outcomes { Outcome::flatten(1) });
+    lifecycle.edit([](AnnotationSession &session) { session.setColor(AnnotationColors::blue()); });
+    EXPECT_EQ(lifecycle.handleKey(Key::undo()), KeyOutcome::handled());
+    EXPECT_EQ(lifecycle.handleKey(Key::deleteSelection()), KeyOutcome::handled());
+    EXPECT_EQ(lifecycle.handleKey(Key::chooseTool(AnnotationTool::Counter)), KeyOutcome::handled());
+    EXPECT_EQ(lifecycle.session()->annotations().size(), 1);
+    EXPECT_EQ(lifecycle.session()->color(), AnnotationColors::red());
+    EXPECT_EQ(lifecycle.session()->tool(), AnnotationTool::Arrow);
+
+    // A failed render ends the finish: the user may edit and try again.
+    lifecycle.handle(Event::flattened(std::nullopt, 1));
+    lifecycle.edit([](AnnotationSession &session) { session.setColor(AnnotationColors::blue()); });
+    EXPECT_EQ(lifecycle.session()->color(), AnnotationColors::blue());
+}
+
 TEST(EditorLifecycle, DragIsDrawnThenAppliedOnRelease)
 {
     EditorLifecycle lifecycle;

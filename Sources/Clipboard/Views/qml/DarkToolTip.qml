@@ -2,21 +2,26 @@ import QtQuick
 import QtQuick.Controls
 import Quillbox
 
-// A tooltip in the program's dark colours, whatever the desktop's theme.
+// A tooltip in the program's dark colours whatever the desktop's theme, or in the colours given
+// (the editor's follow the desktop).
 ToolTip {
     id: tip
+
+    property color fill: Theme.backdropRaised
+    property color ink: Theme.text1
+    property color edge: Theme.hair
 
     contentItem: Text {
         text: tip.text
         textFormat: Text.PlainText
         font: Theme.caption
-        color: Theme.text1
+        color: tip.ink
     }
 
     background: Rectangle {
-        color: Theme.backdropRaised
+        color: tip.fill
         radius: 6
-        border.color: Theme.hair
+        border.color: tip.edge
         border.width: 1
     }
 }

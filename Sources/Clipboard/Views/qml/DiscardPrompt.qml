@@ -16,13 +16,13 @@ Popup {
     padding: 20
 
     Overlay.modal: Rectangle {
-        color: Qt.rgba(0, 0, 0, 0.4)
+        color: EditorTheme.scrim
     }
 
     background: Rectangle {
-        color: Theme.backdropRaised
+        color: EditorTheme.raised
         radius: 12
-        border.color: Theme.hair
+        border.color: EditorTheme.hair
         border.width: 1
     }
 
@@ -37,14 +37,14 @@ Popup {
             text: qsTr("Discard annotations?")
             textFormat: Text.PlainText
             font: Theme.title
-            color: Theme.text1
+            color: EditorTheme.text1
         }
 
         Text {
             text: qsTr("Your changes to this picture will be lost.")
             textFormat: Text.PlainText
             font: Theme.body
-            color: Theme.text2
+            color: EditorTheme.text2
         }
 
         Item {

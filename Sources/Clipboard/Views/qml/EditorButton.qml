@@ -3,7 +3,8 @@ import QtQuick.Controls
 import Quillbox
 
 // A control of the editor's toolbar and prompt: a symbol, a text or a swatch on a rounded
-// rectangle, highlighted while `selected`, brand-filled when `prominent`, faint while disabled.
+// rectangle, highlighted while `selected`, filled with the desktop's accent when `prominent`,
+// faint while disabled.
 // It takes no keyboard focus, so keys keep going to the editor; a click counts when released
 // on it. `tip` is its tooltip.
 Item {
@@ -18,6 +19,10 @@ Item {
     property color swatch: "transparent"
     property real swatchDiameter: 12
     property string description
+    // Off while the button's menu is open, which the tooltip would cover.
+    property bool showsTip: true
+
+    readonly property color ink: prominent ? EditorTheme.accentText : EditorTheme.text1
 
     signal clicked
 
@@ -32,12 +37,13 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 7
-        color: button.prominent ? (hover.hovered ? Qt.rgba(Theme.brand.r, Theme.brand.g, Theme.brand.b, 0.88)
-                                                 : Theme.brand)
-                                : button.selected ? Qt.rgba(1, 1, 1, 0.18)
-                                                  : (hover.hovered ? Theme.hoverFill : "transparent")
+        color: button.prominent ? (hover.hovered ? Qt.rgba(EditorTheme.accent.r, EditorTheme.accent.g,
+                                                           EditorTheme.accent.b, 0.88)
+                                                 : EditorTheme.accent)
+                                : button.selected ? EditorTheme.selectedFill
+                                                  : (hover.hovered ? EditorTheme.hoverFill : "transparent")
         border.width: button.selected ? 1 : 0
-        border.color: Theme.hair
+        border.color: EditorTheme.hair
     }
 
     Row {
@@ -51,7 +57,7 @@ Item {
             visible: button.symbol !== ""
             name: button.symbol
             size: 14
-            color: Theme.text1
+            color: button.ink
         }
 
         Rectangle {
@@ -61,7 +67,7 @@ Item {
             height: width
             radius: width / 2
             color: button.swatch
-            border.color: Theme.hair
+            border.color: EditorTheme.hair
             border.width: 1
         }
 
@@ -71,7 +77,7 @@ Item {
             text: button.text
             textFormat: Text.PlainText
             font: Theme.title
-            color: Theme.text1
+            color: button.ink
         }
     }
 
@@ -86,7 +92,10 @@ Item {
 
     DarkToolTip {
         objectName: "tip"
-        visible: hover.hovered && button.tip !== ""
+        fill: EditorTheme.raised
+        ink: EditorTheme.text1
+        edge: EditorTheme.hair
+        visible: hover.hovered && button.tip !== "" && button.showsTip
         text: button.tip
         delay: 600
     }

@@ -4,7 +4,9 @@ import Quillbox
 
 // A menu of the editor's toolbar: one row per entry of `entries` ({ name, color, diameter }), the
 // row at `markedIndex` with a check mark. The mark follows the model, never a row's own state.
-// Choosing a row closes the menu.
+// Choosing a row closes the menu. While it is open it has the keyboard focus, so Escape closes it
+// and no key reaches the canvas or the text being typed, and it is modal without a dim, so a click
+// outside only closes it (also a click on its own button, which thus toggles it).
 Popup {
     id: menu
 
@@ -14,12 +16,25 @@ Popup {
     signal chosen(int index)
 
     padding: 5
-    closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
+    modal: true
+    dim: false
+    focus: true
+    // Closing on the press would let the press through to what lies under it.
+    closePolicy: Popup.CloseOnReleaseOutside | Popup.CloseOnEscape
+
+    // The keyboard focus goes back where it was, for instance to the text being typed.
+    property Item focusBefore: null
+    onAboutToShow: focusBefore = parent ? parent.Window.activeFocusItem : null
+    onClosed: {
+        if (focusBefore)
+            focusBefore.forceActiveFocus();
+        focusBefore = null;
+    }
 
     background: Rectangle {
-        color: Theme.backdropRaised
+        color: EditorTheme.raised
         radius: 9
-        border.color: Theme.hair
+        border.color: EditorTheme.hair
         border.width: 1
     }
 
@@ -36,7 +51,7 @@ Popup {
                 width: 150
                 height: 26
                 radius: 5
-                color: rowHover.hovered ? Theme.hoverFill : "transparent"
+                color: rowHover.hovered ? EditorTheme.hoverFill : "transparent"
 
                 Accessible.role: Accessible.MenuItem
                 Accessible.name: row.modelData.name
@@ -49,7 +64,7 @@ Popup {
                     text: row.index === menu.markedIndex ? "✓" : ""
                     textFormat: Text.PlainText
                     font: Theme.body
-                    color: Theme.text1
+                    color: EditorTheme.text1
                 }
 
                 Rectangle {
@@ -59,7 +74,7 @@ Popup {
                     height: width
                     radius: width / 2
                     color: row.modelData.color
-                    border.color: Theme.hair
+                    border.color: EditorTheme.hair
                     border.width: 1
                 }
 
@@ -69,7 +84,7 @@ Popup {
                     text: row.modelData.name
                     textFormat: Text.PlainText
                     font: Theme.body
-                    color: Theme.text1
+                    color: EditorTheme.text1
                 }
 
                 HoverHandler {

@@ -5,9 +5,10 @@ import Quillbox
 // at picture size with the core's font, padding and line height, and scaled to the canvas, so the
 // typed text sits exactly where the finished picture draws it; the box under it is painted by the
 // canvas. Every change of its text replaces the annotation's text. Its undo history is its own
-// and starts empty; Return starts a new line, and lines never wrap. The editor answers the paste
-// shortcuts with the clipboard's text as the program last read it, since the field's own paste
-// would wait for the clipboard's owner.
+// and starts empty; Return starts a new line, and lines never wrap. The editor tells the editing
+// shortcuts by key position and hands them to the field; it answers the paste shortcuts with the
+// clipboard's text as the program last read it, since the field's own paste would wait for the
+// clipboard's owner.
 TextEdit {
     id: field
 
@@ -54,6 +55,26 @@ TextEdit {
         function onTextFieldPasteRequested(text) {
             field.remove(field.selectionStart, field.selectionEnd);
             field.insert(field.cursorPosition, text);
+        }
+
+        function onTextFieldCommandRequested(command) {
+            switch (command) {
+            case EditorModel.SelectAll:
+                field.selectAll();
+                break;
+            case EditorModel.Cut:
+                field.cut();
+                break;
+            case EditorModel.Copy:
+                field.copy();
+                break;
+            case EditorModel.Undo:
+                field.undo();
+                break;
+            case EditorModel.Redo:
+                field.redo();
+                break;
+            }
         }
     }
 

@@ -22,20 +22,20 @@ Rectangle {
         { label: qsTr("Counter"), symbol: "1.circle", letter: "N" }
     ]
     readonly property var sizes: [
-        { name: qsTr("Small"), color: Theme.text1, diameter: 5 },
-        { name: qsTr("Medium"), color: Theme.text1, diameter: 9 },
-        { name: qsTr("Large"), color: Theme.text1, diameter: 13 }
+        { name: qsTr("Small"), color: EditorTheme.text1, diameter: 5 },
+        { name: qsTr("Medium"), color: EditorTheme.text1, diameter: 9 },
+        { name: qsTr("Large"), color: EditorTheme.text1, diameter: 13 }
     ]
     readonly property var colors: bar.model ? bar.model.palette.map(c => ({ name: c.name, color: c.color, diameter: 14 })) : []
 
     implicitHeight: 40
-    color: Theme.backdropRaised
+    color: EditorTheme.raised
 
     Rectangle {
         anchors.bottom: parent.bottom
         width: parent.width
         height: 1
-        color: Theme.hair
+        color: EditorTheme.hair
     }
 
     Row {
@@ -74,10 +74,13 @@ Rectangle {
             swatchDiameter: 14
             tip: qsTr("Color: %1").arg(current ? current.name : "")
             enabled: bar.controlsEnabled
+            showsTip: !colorMenu.visible
             onClicked: colorMenu.open()
 
             EditorMenu {
                 id: colorMenu
+
+                objectName: "menu"
 
                 y: parent.height + 4
                 entries: bar.colors
@@ -89,14 +92,17 @@ Rectangle {
         EditorButton {
             objectName: "size"
             readonly property var current: bar.sizes[bar.model ? bar.model.sizeIndex : 1]
-            swatch: Theme.text1
+            swatch: EditorTheme.text1
             swatchDiameter: current.diameter
             tip: qsTr("Size: %1").arg(current.name)
             enabled: bar.controlsEnabled
+            showsTip: !sizeMenu.visible
             onClicked: sizeMenu.open()
 
             EditorMenu {
                 id: sizeMenu
+
+                objectName: "menu"
 
                 y: parent.height + 4
                 entries: bar.sizes

@@ -3,7 +3,7 @@ import Quillbox
 
 // The editor window's content, made afresh for every editing session: the toolbar, the canvas
 // with the in-place text field, the hint bar, and the discard prompt while `promptVisible`.
-// Always dark, like the panel.
+// Light or dark as the desktop is, unlike the panel.
 Rectangle {
     id: root
 
@@ -20,7 +20,7 @@ Rectangle {
         qsTr("Click to number a step")
     ]
 
-    color: Theme.backdrop
+    color: EditorTheme.backdrop
 
     EditorToolbar {
         id: toolbar
@@ -71,7 +71,7 @@ Rectangle {
                                        : qsTr("%1 · esc to close").arg(root.toolHints[root.model.tool])
         textFormat: Text.PlainText
         font: Theme.caption
-        color: Theme.text3
+        color: EditorTheme.text3
         elide: Text.ElideRight
         maximumLineCount: 1
     }
