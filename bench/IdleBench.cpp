@@ -3,7 +3,8 @@
 // through the keyboard, left alone for 30 s. The figure is the number of times its threads were
 // switched in over that time (voluntary and involuntary context switches, summed over every thread
 // from /proc/PID/task/*/status); goal: at most 3. Each thread's share goes to standard error with
-// its name, to show what woke. The figure is printed, never asserted.
+// its name, to show what woke, and so does each thread that ended meanwhile (its last switches are
+// not counted). The figure is printed, never asserted.
 //
 // Run by hand: build the target idle_bench and run build/bench/idle_bench (about 45 s).
 
@@ -135,8 +136,17 @@ void BM_IdleContextSwitchesIn30s(benchmark::State &state)
                 std::fprintf(stderr, "  thread %s \"%s\": %lld\n", qPrintable(it.key()), qPrintable(it->name),
                     static_cast<long long>(woken));
         }
+        // A thread that ended meanwhile took its last switches with it.
+        int ended = 0;
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            if (!after.contains(it.key())) {
+                ++ended;
+                std::fprintf(stderr, "  thread %s \"%s\": ended\n", qPrintable(it.key()), qPrintable(it->name));
+            }
+        }
         state.counters["ctxt_switches"] = double(total);
         state.counters["threads"] = double(after.size());
+        state.counters["threads_ended"] = ended;
         stack->stop(quillbox);
         stack->stop(bus, 1000);
     }
