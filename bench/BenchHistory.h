@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -90,6 +91,25 @@ inline void write(const QString &dataHome)
     QFile file(folder.filePath(QStringLiteral("history.json")));
     file.open(QIODevice::WriteOnly);
     file.write(QJsonDocument(array).toJson(QJsonDocument::Compact));
+}
+
+// write() before any program of the benchmark runs: pictures need an application object, which a
+// benchmark's own process makes for the moment on the offscreen platform.
+inline void writeOffscreen(const QString &dataHome)
+{
+    int argc = 1;
+    char name[] = "bench";
+    char *argv[] = { name, nullptr };
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    {
+        QGuiApplication maker(argc, argv);
+        write(dataHome);
+    }
+    if (platform.isNull())
+        qunsetenv("QT_QPA_PLATFORM");
+    else
+        qputenv("QT_QPA_PLATFORM", platform);
 }
 
 // Whether the program's panel is on screen, as another client of `connection` sees it: an

@@ -13,7 +13,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -166,15 +165,7 @@ int main(int argc, char **argv)
     stack = &session;
     QTemporaryDir data;
     dataHome = &data;
-    {
-        // QImage and QPainter need an application object.
-        int noArgc = 1;
-        char name[] = "idle_bench";
-        char *noArgv[] = { name, nullptr };
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        QGuiApplication maker(noArgc, noArgv);
-        BenchHistory::write(data.path());
-    }
+    BenchHistory::writeOffscreen(data.path());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

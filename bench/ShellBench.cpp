@@ -194,16 +194,8 @@ int main(int argc, char **argv)
     stack = &session;
     QTemporaryDir data;
     dataHome = &data;
-    {
-        // QImage and QPainter need an application object; the pictures are made before the children.
-        int noArgc = 1;
-        char name[] = "shell_bench";
-        char *noArgv[] = { name, nullptr };
-        session.applyToThisProcess();
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        QGuiApplication maker(noArgc, noArgv);
-        BenchHistory::write(data.path());
-    }
+    session.applyToThisProcess();
+    BenchHistory::writeOffscreen(data.path());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
