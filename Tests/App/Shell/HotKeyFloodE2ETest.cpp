@@ -7,6 +7,7 @@
 #include "PasteXTestSupport.h"
 #include "QuillboxE2E.h"
 
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -27,7 +28,9 @@ TEST_F(HotKeyFloodE2ETest, EveryPressOpensThePanelWhileOwnersFloodTheClipboard)
         "UTF8_STRING=copied in a loop", "text/plain=copied in a loop" });
     ASSERT_TRUE(flood);
     int presses = 0;
-    while (!flood->canReadLine()) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!flood->canReadLine() && !clock.hasExpired(60000)) {
         SCOPED_TRACE(presses);
         key(QStringLiteral("shift+super+v"));
         ASSERT_TRUE(processUntil([] { return visiblePanel() != 0; }, 5000)) << "the press opened nothing";
@@ -38,6 +41,7 @@ TEST_F(HotKeyFloodE2ETest, EveryPressOpensThePanelWhileOwnersFloodTheClipboard)
         // A person's next press, soon after the close.
         processUntil([] { return false; }, 300);
     }
+    ASSERT_TRUE(flood->canReadLine()) << "the flood did not end";
     EXPECT_GE(presses, 3) << "the flood ended before the presses could test it";
     // Capture kept up: the last owner's copy heads the history.
     EXPECT_TRUE(processUntil(
