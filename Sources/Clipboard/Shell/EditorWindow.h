@@ -49,6 +49,7 @@ protected:
 
 private:
     void placeOn(QScreen *screen);
+    void dropView();
 
     QQmlEngine &m_engine;
     EditorModel &m_model;
