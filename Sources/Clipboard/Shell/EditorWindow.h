@@ -17,8 +17,9 @@ class QQmlEngine;
 // other windows, with a close button, not resizable by the user, and dark whatever the
 // desktop's theme. Each session gets a fresh EditorView (the toolbar, the canvas, the hint bar and
 // the discard prompt) in the same window, sized for the picture on the target screen by
-// EditorGeometry and centred there. It decides nothing: the editor controller tells it what to
-// show, and filters its keys and close requests. GUI thread.
+// EditorGeometry and centred there; a hidden window keeps neither the view nor its native window
+// with the backing store, made again for the next session. It decides nothing: the editor
+// controller tells it what to show, and filters its keys and close requests. GUI thread.
 class EditorWindow : public QQuickWindow, public EditorWindowHost
 {
     Q_OBJECT
