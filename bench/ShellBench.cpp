@@ -17,7 +17,9 @@
 #include "ClipboardApp.h"
 #include "FloatingPanel.h"
 #include "HeapPolicy.h"
+#include "PictureHistory.h"
 #include "ProcessMemory.h"
+#include "ProgramWindows.h"
 #include "StatusItemController.h"
 #include "XStack.h"
 
@@ -55,26 +57,6 @@ const QString quillboxPath = QStringLiteral(QUILLBOX_PATH);
 XStack *stack = nullptr;
 QTemporaryDir *dataHome = nullptr;
 
-// Pictures of a typical screenshot's size, each different, with text and gradients.
-QByteArray picturePng(int index)
-{
-    QImage picture(1280, 800, QImage::Format_RGB32);
-    QPainter painter(&picture);
-    QLinearGradient gradient(0, 0, 1280, 800);
-    gradient.setColorAt(0, QColor::fromHsv((index * 37) % 360, 120, 220));
-    gradient.setColorAt(1, QColor::fromHsv((index * 53 + 180) % 360, 160, 90));
-    painter.fillRect(picture.rect(), gradient);
-    painter.setPen(Qt::white);
-    for (int line = 0; line < 30; ++line)
-        painter.drawText(40, 30 + line * 25, QStringLiteral("Screenshot %1, line %2").arg(index).arg(line));
-    painter.end();
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    return png;
-}
-
 // history.json and images/ under <dataHome>/Quillbox, as the program stores them.
 void writeHistory(const QString &dataFolder)
 {
@@ -91,7 +73,7 @@ void writeHistory(const QString &dataFolder)
         clip.sourceApp = QStringLiteral("Editor");
         clip.bundleID = QStringLiteral("org.example.Editor");
         if (i % (clipCount / pictureCount) == 5) {
-            const QByteArray png = picturePng(i);
+            const QByteArray png = screenshotPng(1280, 800, i);
             const QString name
                 = QString::fromLatin1(QCryptographicHash::hash(png, QCryptographicHash::Sha256).toHex())
                 + QStringLiteral(".png");
@@ -183,48 +165,20 @@ BENCHMARK(BM_PanelWarmOpening)->UseManualTime()->Iterations(30)->Unit(benchmark:
 
 // --- The real program's memory
 
-xcb_connection_t *parentConnection()
-{
-    static xcb_connection_t *connection = xcb_connect(stack->display().toLocal8Bit().constData(), nullptr);
-    return connection;
-}
-
-bool panelViewable()
-{
-    xcb_connection_t *c = parentConnection();
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
-        xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr), &std::free);
-    if (!tree)
-        return false;
-    const xcb_window_t *children = xcb_query_tree_children(tree.get());
-    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-        std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
-            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr),
-            &std::free);
-        std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
-            xcb_get_geometry_reply(c, xcb_get_geometry(c, children[i]), nullptr), &std::free);
-        if (attributes && geometry && attributes->override_redirect
-            && attributes->map_state == XCB_MAP_STATE_VIEWABLE && geometry->width == 620)
-            return true;
-    }
-    return false;
-}
-
 void BM_IdleMemoryAfterOneOpening(benchmark::State &state)
 {
     for (auto _ : state) {
         QProcessEnvironment env = childEnvironment();
         env.insert(QStringLiteral("CLIPBOARD_SHOW_PANEL"), QString());
         QProcess *quillbox = stack->start(quillboxPath, {}, env);
-        if (!quillbox || !XStack::waitFor(panelViewable, 10000)) {
+        if (!quillbox || !XStack::waitFor([] { return isPanelShown(*stack); }, 10000)) {
             state.SkipWithError("the panel did not open");
             return;
         }
         // Let the first frame's thumbnails arrive, then close as the user would.
         QThread::msleep(1000);
         stack->run(QStringLiteral("xdotool"), { QStringLiteral("key"), QStringLiteral("Escape") });
-        XStack::waitFor([] { return !panelViewable(); }, 5000);
+        XStack::waitFor([] { return !isPanelShown(*stack); }, 5000);
         QThread::msleep(3000);
         reportMemory(state, quillbox->processId());
         stack->stop(quillbox);
