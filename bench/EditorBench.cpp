@@ -23,18 +23,16 @@
 #include "FloatingPanel.h"
 #include "HeapPolicy.h"
 #include "HistoryViewModel.h"
+#include "PictureHistory.h"
 #include "ProcessMemory.h"
+#include "ProgramWindows.h"
 #include "XStack.h"
 
 #include <QApplication>
-#include <QBuffer>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QPainter>
 #include <QProcess>
 #include <QQuickItem>
@@ -58,46 +56,6 @@ const QString quillboxPath = QStringLiteral(QUILLBOX_PATH);
 XStack *stack = nullptr;
 QTemporaryDir *hdData = nullptr;
 QTemporaryDir *uhdData = nullptr;
-
-QByteArray picturePng(int width, int height)
-{
-    QImage picture(width, height, QImage::Format_RGB32);
-    QPainter painter(&picture);
-    QLinearGradient gradient(0, 0, width, height);
-    gradient.setColorAt(0, QColor(40, 90, 160));
-    gradient.setColorAt(1, QColor(230, 200, 120));
-    painter.fillRect(picture.rect(), gradient);
-    painter.setPen(Qt::white);
-    for (int y = 30; y < height; y += 28)
-        painter.drawText(40, y, QStringLiteral("A screenshot line of text at %1").arg(y));
-    painter.end();
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    return png;
-}
-
-// A history of one picture clip, as the program stores it.
-void writeHistory(const QString &dataFolder, int width, int height)
-{
-    const QDir folder(dataFolder + QStringLiteral("/Quillbox"));
-    QDir().mkpath(folder.filePath(QStringLiteral("images")));
-    const QByteArray png = picturePng(width, height);
-    QFile file(folder.filePath(QStringLiteral("images/")
-        + QString::fromLatin1(QCryptographicHash::hash(png, QCryptographicHash::Sha256).toHex())
-        + QStringLiteral(".png")));
-    file.open(QIODevice::WriteOnly);
-    file.write(png);
-    ClipItem clip;
-    clip.id = QUuid::createUuid();
-    clip.type = ClipType::Image;
-    clip.content = file.fileName();
-    clip.createdAt = referenceSeconds(QDateTime::currentDateTimeUtc());
-    QFile history(folder.filePath(QStringLiteral("history.json")));
-    history.open(QIODevice::WriteOnly);
-    history.write(QJsonDocument(QJsonArray { clip.toJson() }).toJson(QJsonDocument::Compact));
-}
 
 QProcessEnvironment environmentFor(const QTemporaryDir &data)
 {
@@ -175,15 +133,7 @@ void BM_ProgramMemoryWithTheEditorOpen(benchmark::State &state)
         QProcess *quillbox = stack->start(quillboxPath, {}, env);
         QThread::msleep(1500);
         stack->run(QStringLiteral("xdotool"), { QStringLiteral("key"), QStringLiteral("ctrl+e") });
-        const bool shown = XStack::waitFor(
-            [] {
-                return !stack
-                            ->run(QStringLiteral("xdotool"),
-                                { QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                    QStringLiteral("--name"), QStringLiteral("^Annotate$") })
-                            .isEmpty();
-            },
-            5000);
+        const bool shown = XStack::waitFor([] { return isEditorShown(*stack); }, 5000);
         if (!quillbox || !shown) {
             state.SkipWithError("the editor did not open");
             return;
@@ -374,8 +324,8 @@ int main(int argc, char **argv)
         session.applyToThisProcess();
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication maker(noArgc, noArgv);
-        writeHistory(hd.path(), 1920, 1080);
-        writeHistory(uhd.path(), 3840, 2160);
+        writePictureHistory(hd.path(), { screenshotPng(1920, 1080) });
+        writePictureHistory(uhd.path(), { screenshotPng(3840, 2160) });
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

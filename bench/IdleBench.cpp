@@ -8,11 +8,13 @@
 //
 // Run by hand: build the target idle_bench and run build/bench/idle_bench (about 45 s).
 
-#include "BenchHistory.h"
+#include "PictureHistory.h"
+#include "ProgramWindows.h"
 #include "XStack.h"
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -56,19 +58,14 @@ QMap<QString, ThreadSwitches> threadSwitches(qint64 pid)
     return threads;
 }
 
-bool panelViewable()
+bool panelShown()
 {
-    static xcb_connection_t *connection = xcb_connect(stack->display().toLocal8Bit().constData(), nullptr);
-    return BenchHistory::panelViewable(connection);
+    return isPanelShown(*stack);
 }
 
-bool editorVisible()
+bool editorShown()
 {
-    return !stack
-                ->run(QStringLiteral("xdotool"),
-                    { QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                        QStringLiteral("^Annotate$") })
-                .isEmpty();
+    return isEditorShown(*stack);
 }
 
 void key(const QStringList &keys)
@@ -81,30 +78,30 @@ void key(const QStringList &keys)
 bool openAndCloseEverything()
 {
     key({ QStringLiteral("shift+super+v") });
-    if (!XStack::waitFor(panelViewable, 5000))
+    if (!XStack::waitFor(panelShown, 5000))
         return false;
     QThread::msleep(1000);
     key({ QStringLiteral("Escape") });
-    if (!XStack::waitFor([] { return !panelViewable(); }, 5000))
+    if (!XStack::waitFor([] { return !panelShown(); }, 5000))
         return false;
     QThread::msleep(500);
     key({ QStringLiteral("shift+super+v") });
-    if (!XStack::waitFor(panelViewable, 5000))
+    if (!XStack::waitFor(panelShown, 5000))
         return false;
     QThread::msleep(500);
-    for (int row = 0; row < BenchHistory::firstPictureRow; ++row)
+    for (int row = 0; row < mixedHistoryFirstPicture; ++row)
         key({ QStringLiteral("Down") });
     QThread::msleep(300);
     key({ QStringLiteral("ctrl+e") });
-    if (!XStack::waitFor(editorVisible, 5000))
+    if (!XStack::waitFor(editorShown, 5000))
         return false;
     QThread::msleep(1000);
     key({ QStringLiteral("Escape") });
-    if (!XStack::waitFor([] { return !editorVisible() && panelViewable(); }, 5000))
+    if (!XStack::waitFor([] { return !editorShown() && panelShown(); }, 5000))
         return false;
     QThread::msleep(500);
     key({ QStringLiteral("Escape") });
-    return XStack::waitFor([] { return !panelViewable(); }, 5000);
+    return XStack::waitFor([] { return !panelShown(); }, 5000);
 }
 
 void BM_IdleContextSwitchesIn30s(benchmark::State &state)
@@ -165,7 +162,15 @@ int main(int argc, char **argv)
     stack = &session;
     QTemporaryDir data;
     dataHome = &data;
-    BenchHistory::writeOffscreen(data.path());
+    {
+        // QImage and QPainter need an application object.
+        int noArgc = 1;
+        char name[] = "idle_bench";
+        char *noArgv[] = { name, nullptr };
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication maker(noArgc, noArgv);
+        writeMixedHistory(data.path());
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -12,12 +12,13 @@
 // delivery and the hot key's queued call are part of the time. The memory is that of the real
 // quillbox binary, read from /proc/PID/smaps_rollup. Figures are printed, never asserted.
 
-#include "BenchHistory.h"
 #include "ChildDriver.h"
 #include "ClipboardApp.h"
 #include "FloatingPanel.h"
 #include "HeapPolicy.h"
+#include "PictureHistory.h"
 #include "ProcessMemory.h"
+#include "ProgramWindows.h"
 #include "StatusItemController.h"
 #include "XStack.h"
 
@@ -111,26 +112,20 @@ BENCHMARK(BM_PanelWarmOpening)->UseManualTime()->Iterations(30)->Unit(benchmark:
 
 // --- The real program's memory
 
-bool panelViewable()
-{
-    static xcb_connection_t *connection = xcb_connect(stack->display().toLocal8Bit().constData(), nullptr);
-    return BenchHistory::panelViewable(connection);
-}
-
 void BM_IdleMemoryAfterOneOpening(benchmark::State &state)
 {
     for (auto _ : state) {
         QProcessEnvironment env = childEnvironment();
         env.insert(QStringLiteral("CLIPBOARD_SHOW_PANEL"), QString());
         QProcess *quillbox = stack->start(quillboxPath, {}, env);
-        if (!quillbox || !XStack::waitFor(panelViewable, 10000)) {
+        if (!quillbox || !XStack::waitFor([] { return isPanelShown(*stack); }, 10000)) {
             state.SkipWithError("the panel did not open");
             return;
         }
         // Let the first frame's thumbnails arrive, then close as the user would.
         QThread::msleep(1000);
         stack->run(QStringLiteral("xdotool"), { QStringLiteral("key"), QStringLiteral("Escape") });
-        XStack::waitFor([] { return !panelViewable(); }, 5000);
+        XStack::waitFor([] { return !isPanelShown(*stack); }, 5000);
         QThread::msleep(3000);
         reportMemory(state, quillbox->processId());
         stack->stop(quillbox);
@@ -194,8 +189,16 @@ int main(int argc, char **argv)
     stack = &session;
     QTemporaryDir data;
     dataHome = &data;
-    session.applyToThisProcess();
-    BenchHistory::writeOffscreen(data.path());
+    {
+        // QImage and QPainter need an application object; the pictures are made before the children.
+        int noArgc = 1;
+        char name[] = "shell_bench";
+        char *noArgv[] = { name, nullptr };
+        session.applyToThisProcess();
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication maker(noArgc, noArgv);
+        writeMixedHistory(data.path());
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

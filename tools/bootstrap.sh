@@ -7,6 +7,13 @@ cd "$(dirname "$0")/.."
 
 mode=${1:-run}
 build=${QUILLBOX_BUILD_DIR:-build}
+case "$mode" in
+run | test) ;;
+*)
+    echo "usage: $0 run|test" >&2
+    exit 2
+    ;;
+esac
 
 packages=(
     cmake ninja-build g++ pkg-config
@@ -58,9 +65,5 @@ test)
     ctest --test-dir "$build" --output-on-failure --parallel 4 --timeout 600 -L x11 \
         --repeat until-pass:2 || status=1
     exit $status
-    ;;
-*)
-    echo "usage: $0 run|test" >&2
-    exit 2
     ;;
 esac

@@ -2,6 +2,7 @@
 
 #include "PortalSettings.h"
 
+#include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
@@ -32,7 +33,7 @@ DesktopAppearance::DesktopAppearance(ThemeNameSource themeName, QDBusConnection 
         return;
     // Subscribed before reading, so that no change falls between the two.
     bus.connect(PortalSettings::service(), PortalSettings::path(), PortalSettings::interface(),
-        u"SettingChanged"_s, this, SLOT(onSettingChanged(QString, QString, QDBusVariant)));
+        u"SettingChanged"_s, this, SLOT(onSettingChanged(QDBusMessage)));
     auto *watcher = new QDBusPendingCallWatcher(
         bus.asyncCall(PortalSettings::readCall(appearanceNamespace(), colorSchemeKey())), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, &DesktopAppearance::onReadFinished);
@@ -47,13 +48,15 @@ void DesktopAppearance::onReadFinished(QDBusPendingCallWatcher *watcher)
     setColorScheme(colorSchemeOf(QVariant::fromValue(reply.value())));
 }
 
-void DesktopAppearance::onSettingChanged(
-    const QString &settingsNamespace, const QString &key, const QDBusVariant &value)
+void DesktopAppearance::onSettingChanged(const QDBusMessage &message)
 {
-    if (settingsNamespace != appearanceNamespace() || key != colorSchemeKey())
+    // (namespace, key, value); the value arrives as a QDBusVariant.
+    const QVariantList arguments = message.arguments();
+    if (arguments.size() != 3 || arguments.at(0).toString() != appearanceNamespace()
+        || arguments.at(1).toString() != colorSchemeKey())
         return;
     m_hasSeenChange = true;
-    setColorScheme(colorSchemeOf(QVariant::fromValue(value)));
+    setColorScheme(colorSchemeOf(arguments.at(2)));
 }
 
 void DesktopAppearance::reloadThemeName()

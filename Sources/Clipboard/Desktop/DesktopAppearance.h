@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+class QDBusMessage;
 class QDBusPendingCallWatcher;
 class QDBusVariant;
 
@@ -40,7 +41,7 @@ Q_SIGNALS:
     void darkChanged();
 
 private Q_SLOTS:
-    void onSettingChanged(const QString &settingsNamespace, const QString &key, const QDBusVariant &value);
+    void onSettingChanged(const QDBusMessage &message);
 
 private:
     void onReadFinished(QDBusPendingCallWatcher *watcher);

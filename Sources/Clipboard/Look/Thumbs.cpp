@@ -14,21 +14,22 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Costs in KiB. No limit was asked for; this one bounds the decoded bitmaps at 192 MiB (a
-// 1600-pixel preview is about 10 MiB, a row's thumbnail about 70 KiB).
-constexpr qsizetype cacheLimitKiB = 192 * 1024;
+// Costs in bytes. The platform's cache would be emptied under memory pressure, of which Linux
+// tells a program nothing, so a fixed bound stands in for it: 32 MiB keeps a few 1600-pixel
+// previews (up to 10 MiB each) and hundreds of rows' thumbnails (about 70 KiB each), in a program
+// that runs all day.
+constexpr qsizetype cacheLimitBytes = 32 * 1024 * 1024;
 
 QCache<QString, QImage> &cache()
 {
     Q_ASSERT(QThread::currentThread() == qApp->thread());
-    static QCache<QString, QImage> thumbnails(cacheLimitKiB);
+    static QCache<QString, QImage> thumbnails(cacheLimitBytes);
     return thumbnails;
 }
 
 void store(const QString &key, const QImage &image)
 {
-    const qsizetype costKiB = std::max<qsizetype>(1, image.sizeInBytes() / 1024);
-    cache().insert(key, new QImage(image), costKiB);
+    cache().insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes()));
 }
 
 qint64 wholePixels(double maxPixel)

@@ -55,12 +55,8 @@ void EditorWindow::showSession(const QSize &picturePixels, QScreen *screen)
     m_picturePixels = picturePixels;
     m_screen = screen ? screen : QGuiApplication::primaryScreen();
 
-    // A fresh view for every session; the old one may still be on the stack of its own event.
-    if (m_view) {
-        m_view->setParentItem(nullptr);
-        m_view->setVisible(false);
-        m_view->deleteLater();
-    }
+    // A fresh view for every session.
+    dropView();
     if (!m_component)
         m_component = std::make_unique<QQmlComponent>(&m_engine, QUrl(QString::fromLatin1(viewUrl)));
     // Qt 6.4 crashes in createWithInitialProperties() on a component that failed to load.
@@ -114,6 +110,27 @@ void EditorWindow::requestFrameMargins()
 void EditorWindow::hideWindow()
 {
     hide();
+    // A hidden editor keeps nothing of its last session: neither its view, nor the native window
+    // with its backing store (on X11 a shared-memory image of the window's size), which the next
+    // session makes again.
+    dropView();
+    // The scene graph keeps the backing store until the window object goes, but resizes it to
+    // the window's size at each frame: a frame of one pixel gives its memory back.
+    resize(1, 1);
+    grabWindow();
+    releaseResources();
+    destroy();
+}
+
+void EditorWindow::dropView()
+{
+    // It may still be on the stack of its own event.
+    if (!m_view)
+        return;
+    m_view->setParentItem(nullptr);
+    m_view->setVisible(false);
+    m_view->deleteLater();
+    m_view = nullptr;
 }
 
 void EditorWindow::activateWindow()

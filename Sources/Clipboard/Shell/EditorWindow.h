@@ -14,12 +14,13 @@ class QQmlComponent;
 class QQmlEngine;
 
 // The annotation editor's window: a normal window of the window manager, titled "Annotate", above
-// other windows and on every workspace, with a close button, not resizable by the user, and dark
-// whatever the desktop's theme. Each session gets a fresh EditorView (the toolbar, the canvas, the
-// hint bar and the discard prompt) in the same window, sized for the picture on the target screen
-// by EditorGeometry and centred there, with the window manager's frame asked for before the first
-// map. It decides nothing: the editor controller tells it what to
-// show, and filters its keys and close requests. GUI thread.
+// other windows and on every workspace, with a close button, not resizable by the user, in the
+// desktop's light or dark appearance. Each session gets a fresh EditorView (the toolbar, the canvas,
+// the hint bar and the discard prompt) in the same window, sized for the picture on the target
+// screen by EditorGeometry and centred there, with the window manager's frame asked for before the
+// map; a hidden window keeps neither the view nor its native window with the backing store, made
+// again for the next session. It decides nothing: the editor controller tells it what to show, and
+// filters its keys and close requests. GUI thread.
 class EditorWindow : public QQuickWindow, public EditorWindowHost
 {
     Q_OBJECT
@@ -52,6 +53,7 @@ private:
     void placeOn(QScreen *screen);
     // Before the first map: the frame the window manager will give the window, when it tells.
     void requestFrameMargins();
+    void dropView();
 
     QQmlEngine &m_engine;
     EditorModel &m_model;

@@ -3,11 +3,8 @@
 #include "AnnotationRenderer.h"
 #include "EditorGeometry.h"
 #include "EditorModel.h"
-#include "Theme.h"
 
 #include <QCursor>
-#include <QPainter>
-#include <QPainterPath>
 #include <QQuickTextDocument>
 #include <QQuickWindow>
 #include <QTextBlock>
@@ -40,81 +37,12 @@ Qt::CursorShape shapeOf(const CanvasGesture::Cursor &cursor)
     return Qt::ArrowCursor;
 }
 
-// Twelve bars inside the crop along its edges, in one path so that the corners form solid Ls.
-void drawCropBars(QPainter &painter, const QRectF &crop)
-{
-    constexpr double thick = 4;
-    constexpr double length = 16;
-    constexpr double radius = 1.5;
-    QPainterPath bars;
-    bars.setFillRule(Qt::WindingFill);
-    for (const double x : { crop.left(), crop.right() - thick }) {
-        for (const double y : { crop.top(), crop.center().y() - length / 2, crop.bottom() - length })
-            bars.addRoundedRect(QRectF(x, y, thick, length), radius, radius);
-    }
-    for (const double y : { crop.top(), crop.bottom() - thick }) {
-        for (const double x : { crop.left(), crop.center().x() - length / 2, crop.right() - length })
-            bars.addRoundedRect(QRectF(x, y, length, thick), radius, radius);
-    }
-    painter.fillPath(bars, Qt::white);
-}
-
-void drawSelectionMarks(QPainter &painter, const AnnotationSession &session, const Annotation &annotation,
-    const QRectF &rect, double scale)
-{
-    painter.save();
-    painter.setPen(QPen(Theme::accent(), 1.5));
-    painter.setBrush(Qt::white);
-    switch (annotation.kind) {
-    case Annotation::Kind::Text: {
-        const QRectF box = EditorGeometry::toView(session.textLabel(annotation), rect, scale)
-                               .adjusted(-AnnotationCanvas::ringGap, -AnnotationCanvas::ringGap,
-                                   AnnotationCanvas::ringGap, AnnotationCanvas::ringGap);
-        const double radius = std::min(box.height() / 2, 6.0);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(box, radius, radius);
-        break;
-    }
-    case Annotation::Kind::Counter: {
-        const double radius = session.counterDiameter(annotation) * scale / 2 + AnnotationCanvas::ringGap;
-        painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(EditorGeometry::toView(annotation.start, rect, scale), radius, radius);
-        break;
-    }
-    default:
-        for (const AnnotationHandle handle : annotation.handles()) {
-            const QPointF at = EditorGeometry::toView(annotation.position(handle), rect, scale);
-            painter.drawEllipse(at, AnnotationCanvas::handleRadius, AnnotationCanvas::handleRadius);
-        }
-        break;
-    }
-    painter.restore();
-}
-
-// What `now` paints differently from an earlier state of its annotations, in picture pixels.
-QRectF changedBounds(
-    const AnnotationSession &now, const QList<Annotation> &before, std::optional<int> editingBefore)
-{
-    QRectF changed;
-    const QList<Annotation> &after = now.annotations();
-    for (qsizetype i = 0; i < std::max(before.size(), after.size()); ++i) {
-        const bool editingChanged
-            = editingBefore != now.editing() && (editingBefore == i || now.editing() == i);
-        if (i < before.size() && i < after.size() && before.at(i) == after.at(i) && !editingChanged)
-            continue;
-        if (i < before.size())
-            changed |= now.paintedBounds(before.at(i));
-        if (i < after.size())
-            changed |= now.paintedBounds(after.at(i));
-    }
-    return changed;
-}
-
 }
 
 AnnotationCanvas::AnnotationCanvas(QQuickItem *parent)
-    : QQuickPaintedItem(parent)
+    : QQuickItem(parent)
 {
+    setFlag(ItemHasContents);
     setAcceptedMouseButtons(Qt::LeftButton);
     setAcceptHoverEvents(true);
     setFiltersChildMouseEvents(true);
@@ -172,12 +100,11 @@ CanvasGesture::Mouse AnnotationCanvas::sample(const QPointF &position, int click
 
 void AnnotationCanvas::modelChangedState()
 {
-    // A closed editor keeps its window and this view until the next picture: the bitmaps go now.
+    // A closed session's picture and bitmaps go now, also from a hidden window, which draws no
+    // frame that would drop the scene-graph node.
     if (!m_model || !m_model->hasSession()) {
-        m_pictureCache = QImage();
         m_pixelatedCache = QImage();
-        m_layer = QImage();
-        m_layerState.reset();
+        m_content.reset();
     }
     syncTextField();
     update();
@@ -185,7 +112,7 @@ void AnnotationCanvas::modelChangedState()
 
 void AnnotationCanvas::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
-    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
     syncTextField();
 }
 
@@ -248,106 +175,23 @@ void AnnotationCanvas::prepareTextField(QQuickTextDocument *document) const
     text->clearUndoRedoStacks();
 }
 
-const QImage &AnnotationCanvas::cachedPicture(const QImage &picture, const QRectF &rect)
+QSGNode *AnnotationCanvas::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 {
-    const double ratio = devicePixelRatio();
-    const QSize pixels(int(std::round(rect.width() * ratio)), int(std::round(rect.height() * ratio)));
-    if (m_pictureCache.size() != pixels) {
-        m_pictureCache = pixels.isEmpty()
-            ? QImage()
-            : picture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                  .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    std::optional<AnnotationSession> drawn = m_model ? m_model->lifecycle().sessionToDraw() : std::nullopt;
+    if (!drawn || !window()) {
+        delete old;
+        return nullptr;
     }
-    return m_pictureCache;
-}
-
-const QImage &AnnotationCanvas::annotatedLayer(const AnnotationSession &drawn, const QRectF &rect, double s)
-{
-    const double ratio = devicePixelRatio();
-    const QImage &picture = cachedPicture(drawn.picture(), rect);
-    if (picture.isNull()) {
-        m_layer = QImage();
-        m_layerState.reset();
-        return m_layer;
-    }
-    if (m_pixelatedCache.isNull() && drawn.hasPixelatedAreas())
-        m_pixelatedCache = AnnotationRenderer::makePixelatedPicture(drawn);
-    const LayerState state { drawn.annotations(), drawn.editing(), s, ratio, !m_pixelatedCache.isNull() };
-
-    // What changed since the last paint, in picture pixels; everything when the geometry did.
-    QRectF changed = drawn.pictureBounds();
-    if (m_layerState && m_layer.size() == picture.size() && m_layerState->scale == s
-        && m_layerState->devicePixelRatio == ratio
-        && m_layerState->hasPixelatedPicture == state.hasPixelatedPicture) {
-        changed = changedBounds(drawn, m_layerState->annotations, m_layerState->editing);
-    } else {
-        m_layer = QImage(picture.size(), QImage::Format_ARGB32_Premultiplied);
-    }
-    m_layerState = state;
-    if (changed.isEmpty())
-        return m_layer;
-
-    // Repainted on whole device pixels: the picture, then every annotation that reaches into the
-    // area, in paint order, cut to it.
-    const double toDevice = s * ratio;
-    const QRect area = QRectF(changed.x() * toDevice, changed.y() * toDevice, changed.width() * toDevice,
-        changed.height() * toDevice)
-                           .toAlignedRect()
-                           .adjusted(-1, -1, 1, 1)
-                           .intersected(m_layer.rect());
-    if (area.isEmpty())
-        return m_layer;
-    const QRectF region(
-        area.x() / toDevice, area.y() / toDevice, area.width() / toDevice, area.height() / toDevice);
-    QPainter painter(&m_layer);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(area.topLeft(), picture, area);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.translate(area.topLeft());
-    painter.scale(ratio, ratio);
-    AnnotationRenderer::drawAnnotations(painter, drawn, region, s, m_pixelatedCache);
-    return m_layer;
-}
-
-void AnnotationCanvas::paint(QPainter *painter)
-{
-    if (!m_model)
-        return;
-    const std::optional<AnnotationSession> drawn = m_model->lifecycle().sessionToDraw();
-    if (!drawn)
-        return;
-    const QRectF rect = pictureRect();
-    const double s = scale();
-
-    const QImage &layer = annotatedLayer(*drawn, rect, s);
-    if (!layer.isNull()) {
-        // Whole points at the device's ratio: a plain copy, no resampling.
-        painter->drawImage(QRectF(rect.topLeft(), QSizeF(layer.size()) / devicePixelRatio()), layer);
-    } else {
-        // No bitmap could be made: straight from the session.
-        painter->save();
-        painter->translate(rect.topLeft());
-        AnnotationRenderer::draw(*painter, *drawn, drawn->pictureBounds(), s);
-        painter->restore();
-    }
-
-    painter->setRenderHint(QPainter::Antialiasing);
-    const QRectF crop = EditorGeometry::toView(drawn->crop(), rect, s);
-    if (drawn->crop() != drawn->pictureBounds()) {
-        QPainterPath dimmed;
-        dimmed.setFillRule(Qt::OddEvenFill);
-        dimmed.addRect(rect);
-        dimmed.addRect(crop);
-        painter->fillPath(dimmed, QColor(0, 0, 0, 153));
-    }
-    painter->setPen(QPen(QColor(255, 255, 255, 230), 1));
-    painter->setBrush(Qt::NoBrush);
-    painter->drawRect(crop.adjusted(0.5, 0.5, -0.5, -0.5));
-    if (drawn->tool() == AnnotationTool::Crop)
-        drawCropBars(*painter, crop);
-    if (const std::optional<int> selected = drawn->selection();
-        selected && *selected >= 0 && *selected < drawn->annotations().size())
-        drawSelectionMarks(*painter, *drawn, drawn->annotations().at(*selected), rect, s);
+    if (m_pixelatedCache.isNull() && drawn->hasPixelatedAreas())
+        m_pixelatedCache = AnnotationRenderer::makePixelatedPicture(*drawn);
+    const CanvasNode::Frame frame { std::move(*drawn), pictureRect(), scale(), devicePixelRatio(), m_pixelatedCache };
+    if (m_content)
+        m_content->frame = frame;
+    else
+        m_content = std::make_shared<CanvasNode::Content>(frame);
+    auto *node = old ? static_cast<CanvasNode *>(old) : new CanvasNode(window());
+    node->setContent(m_content, size());
+    return node;
 }
 
 void AnnotationCanvas::mousePressEvent(QMouseEvent *event)
@@ -377,23 +221,8 @@ void AnnotationCanvas::mouseMoveEvent(QMouseEvent *event)
 {
     if (!m_model || !m_model->lifecycle().isDragging())
         return;
-    EditorLifecycle &lifecycle = m_model->lifecycle();
-    const std::optional<AnnotationSession> before = lifecycle.sessionToDraw();
-    lifecycle.mouseDragged(sample(event->position(), 1));
-    const std::optional<AnnotationSession> after = lifecycle.sessionToDraw();
-    // Only what the drag step changed, with room for the selection's marks; a crop drag moves
-    // the dimming, the outline and the bars, which span the picture.
-    if (!before || !after || before->crop() != after->crop()) {
-        update();
-        return;
-    }
-    const QRectF changed = changedBounds(*after, before->annotations(), before->editing());
-    if (changed.isEmpty())
-        return;
-    const double margin = handleRadius + ringGap + 2;
-    update(EditorGeometry::toView(changed, pictureRect(), scale())
-               .adjusted(-margin, -margin, margin, margin)
-               .toAlignedRect());
+    m_model->lifecycle().mouseDragged(sample(event->position(), 1));
+    update();
 }
 
 void AnnotationCanvas::mouseReleaseEvent(QMouseEvent *event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CanvasGesture.h"
+#include "CanvasNode.h"
 #include "ClickCounter.h"
 #include "EditorModel.h"
 
@@ -9,17 +10,18 @@
 #include <QImage>
 #include <QPointF>
 #include <QPointer>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QQuickTextDocument>
 #include <QSizeF>
 #include <QVariantList>
+#include <memory>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
 // The editor's drawing surface: the open session's picture fitted into the item (never more than
 // one picture pixel per device pixel), its annotations with the drag in progress, the dimmed
 // outside of the crop, the crop's outline and bars, and the selection's marks, all painted through
-// the core's renderer. Mouse presses, drags and releases become samples in picture pixels for the
+// the core's renderer straight into the window (CanvasNode). Mouse presses, drags and releases become samples in picture pixels for the
 // editor lifecycle; the pointer shows the cursor the lifecycle asks for. It keeps no editing state:
 // everything lives in the model, and it repaints after the model's changes.
 //
@@ -29,7 +31,7 @@
 // `viewScale`, so the typed text sits exactly where it will be drawn. Presses in the field share
 // the canvas's click counter, so that a double click that started an edit and a third press count
 // together.
-class AnnotationCanvas : public QQuickPaintedItem
+class AnnotationCanvas : public QQuickItem
 {
     Q_OBJECT
     QML_ELEMENT
@@ -75,8 +77,6 @@ public:
     // Gives a new field's document the core's line height, with an empty undo history.
     Q_INVOKABLE void prepareTextField(QQuickTextDocument *document) const;
 
-    void paint(QPainter *painter) override;
-
 Q_SIGNALS:
     void modelChanged();
     void textFieldKeysChanged();
@@ -91,6 +91,7 @@ protected:
     void hoverLeaveEvent(QHoverEvent *event) override;
     bool childMouseEventFilter(QQuickItem *item, QEvent *event) override;
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
 
 private:
     struct Field
@@ -109,25 +110,11 @@ private:
     void modelChangedState();
     void syncTextField();
     void updateCursor(const QPointF &position);
-    const QImage &cachedPicture(const QImage &picture, const QRectF &rect);
-    const QImage &annotatedLayer(const AnnotationSession &drawn, const QRectF &rect, double scale);
-
     QPointer<EditorModel> m_model;
     ClickCounter m_clicks;
-    QImage m_pictureCache;
     QImage m_pixelatedCache;
-    // The picture with the annotations at device pixels, and what it shows: a drag repaints only
-    // the part that changed since the last paint.
-    struct LayerState
-    {
-        QList<Annotation> annotations;
-        std::optional<int> editing;
-        double scale = 0;
-        double devicePixelRatio = 0;
-        bool hasPixelatedPicture = false;
-    };
-    QImage m_layer;
-    std::optional<LayerState> m_layerState;
+    // What the scene graph's node paints; only while a session is open.
+    std::shared_ptr<CanvasNode::Content> m_content;
     // The canvas has set a cursor of its own and restores the arrow when none is asked for.
     bool m_setsCursor = false;
     std::optional<int> m_fieldIndex;

@@ -119,6 +119,27 @@ TEST_F(ThumbsTest, AFailureIsReportedAndNotCached)
     EXPECT_TRUE(Thumbs::cached(Thumbs::key(path, 132)).isNull());
 }
 
+TEST_F(ThumbsTest, TheCacheKeepsAtMost32MiBOfPicturesTheNewestFirst)
+{
+    // Previews of 1920 × 1080 pictures, 5.5 MiB each once decoded.
+    QObject context;
+    QStringList keys;
+    for (int i = 0; i < 50; ++i) {
+        const QString path = picture(QStringLiteral("big%1.png").arg(i), QSize(1920, 1080), QColor::fromHsv(i * 7, 200, 200));
+        bool done = false;
+        Thumbs::load(path, Thumbs::previewPixels, &context, [&](const QImage &) { done = true; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 5000));
+        keys.append(Thumbs::key(path, Thumbs::previewPixels));
+    }
+    qsizetype bytes = 0;
+    for (const QString &key : keys)
+        bytes += Thumbs::cached(key).sizeInBytes();
+    EXPECT_LE(bytes, 32 * 1024 * 1024);
+    EXPECT_GT(bytes, 24 * 1024 * 1024) << "the bound is used";
+    EXPECT_EQ(Thumbs::cached(keys.last()).size(), QSize(1600, 900));
+    EXPECT_TRUE(Thumbs::cached(keys.first()).isNull());
+}
+
 TEST_F(ThumbsTest, ThumbImageReportsItsPhasesAndDrawsTheThumbnail)
 {
     const QString good = picture(QStringLiteral("d.png"), QSize(400, 200), Qt::red);

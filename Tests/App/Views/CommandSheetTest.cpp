@@ -206,3 +206,125 @@ TEST_F(CommandSheet, TheHighlightFollowsOnlyARealPointerMove)
 }
 
 }
+
+namespace {
+
+// The pointer rests where the sheet's third row will show, as after a click on the history row
+// there: the rows that appear under it do not take the highlight, and Return runs the first
+// action. Only a move made after the sheet came on screen highlights the row under the pointer.
+TEST_F(CommandSheet, OpensWithTheFirstRowHighlightedUnderARestingPointer)
+{
+    actionLabels = { u"First"_s, u"Second"_s, u"Third"_s, u"Fourth"_s };
+    for (int i = 0; i < 8; ++i)
+        add(ClipType::Text, u"text %1"_s.arg(i), 10 + i);
+    open();
+    ASSERT_TRUE(openSheet());
+    ASSERT_SOON(row(u"Third"_s));
+    // Over the history list too, left of the preview.
+    const QPoint rest(140, int(frame(row(u"Third"_s)).center().y()));
+    ASSERT_TRUE(key(PanelKey::Code::Escape));
+    ASSERT_SOON(!sheet()->isVisible());
+
+    QTest::mouseMove(window.get(), rest - QPoint(0, 4));
+    QTest::mouseMove(window.get(), rest);
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, rest);
+    QTest::qWait(50);
+    const QString clicked = vm->selectedItem()->content;
+    ASSERT_NE(clicked, u"text 0"_s) << "the click selected no other row";
+    ASSERT_TRUE(openSheet());
+    ASSERT_SOON(row(u"Third"_s) && frame(row(u"Third"_s)).contains(rest));
+    QTest::qWait(100);
+    EXPECT_EQ(vm->cmdkIndex(), 0);
+    EXPECT_EQ(highlighted(), row(u"First"_s));
+    EXPECT_TRUE(key(PanelKey::Code::Return));
+    EXPECT_EQ(log, QStringList({ u"toast:Ran First"_s, u"effect:First:"_s + clicked }));
+
+    // Every opening again; then a move highlights the row under the pointer.
+    ASSERT_TRUE(openSheet());
+    QTest::qWait(100);
+    EXPECT_EQ(vm->cmdkIndex(), 0);
+    QTest::mouseMove(window.get(), rest + QPoint(3, 1));
+    EXPECT_SOON_EQ(vm->cmdkIndex(), 2);
+}
+
+// Tab and Shift+Tab leave the caret in the filter; the search field under the dimmed layer never
+// takes it while the sheet is open.
+TEST_F(CommandSheet, TabKeepsTheCaretInTheFilter)
+{
+    actionLabels = { u"First"_s, u"Second"_s };
+    add(ClipType::Text, u"text"_s, 10);
+    open();
+    ASSERT_TRUE(openSheet());
+    QQuickItem *const field = filter();
+    ASSERT_TRUE(field->hasActiveFocus());
+    QTest::keyClick(window.get(), Qt::Key_Tab);
+    EXPECT_TRUE(field->hasActiveFocus());
+    type(u"s"_s);
+    QTest::keyClick(window.get(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(field->hasActiveFocus());
+    QTest::keyClick(window.get(), Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_TRUE(field->hasActiveFocus());
+    type(u"ec"_s);
+    EXPECT_EQ(vm->cmdkQuery(), u"sec"_s);
+    EXPECT_EQ(vm->query(), QString());
+    EXPECT_TRUE(vm->cmdkOpen());
+}
+
+// The dimmed layer takes the hover as it takes the clicks: nothing behind it lights up or shows
+// its tooltip.
+TEST_F(CommandSheet, TheDimmedLayerTakesTheHover)
+{
+    actionLabels = { u"First"_s };
+    add(ClipType::Text, u"text"_s, 10);
+    open();
+    QQuickItem *deleteButton = nullptr;
+    for (QQuickItem *candidate : itemsBelow(pane())) {
+        if (candidate->property("help").toString() == u"Delete"_s)
+            deleteButton = candidate;
+    }
+    ASSERT_NE(deleteButton, nullptr);
+    QQuickItem *allChip = nullptr;
+    for (QQuickItem *candidate : itemsBelow(root)) {
+        if (candidate->property("focusKey").toString() == u"chip:"_s)
+            allChip = candidate;
+    }
+    ASSERT_NE(allChip, nullptr);
+    ASSERT_TRUE(openSheet());
+
+    for (QQuickItem *behind : { allChip, deleteButton }) {
+        const QPoint at = frame(behind).center().toPoint();
+        QTest::mouseMove(window.get(), at - QPoint(2, 0));
+        QTest::mouseMove(window.get(), at);
+        QTest::qWait(50);
+        EXPECT_FALSE(behind->property("hovering").toBool());
+    }
+    // Past the tooltip's delay.
+    QTest::qWait(650);
+    QList<QQuickItem *> tips;
+    for (QQuickItem *candidate : itemsBelow(window->contentItem())) {
+        if (candidate->inherits("QQuickPopupItem") && candidate->isVisible())
+            tips.append(candidate);
+    }
+    EXPECT_TRUE(tips.isEmpty());
+}
+
+// The card fades out whole: its rows stay until the fade has ended.
+TEST_F(CommandSheet, TheRowsStayWhileTheCardFadesOut)
+{
+    actionLabels = { u"First"_s, u"Second"_s, u"Third"_s };
+    add(ClipType::Text, u"text"_s, 10);
+    open();
+    engine->singletonInstance<QmlTheme *>(qmlTypeId("Quillbox", 1, 0, "Theme"))->setReduceMotion(false);
+    ASSERT_TRUE(openSheet());
+    ASSERT_SOON(sheet()->opacity() == 1.0 && rows().size() == 3);
+    const qreal height = item(u"sheetCard"_s)->height();
+
+    ASSERT_TRUE(key(PanelKey::Code::Escape));
+    ASSERT_SOON(sheet()->opacity() < 0.9);
+    ASSERT_GT(sheet()->opacity(), 0.0);
+    EXPECT_EQ(rows().size(), 3);
+    EXPECT_EQ(item(u"sheetCard"_s)->height(), height);
+    EXPECT_SOON(!sheet()->isVisible());
+}
+
+}

@@ -279,6 +279,20 @@ TEST_F(EditorViewTest, DragsDrawUnlessAFinishIsInFlight)
     EXPECT_FALSE(model.lifecycle().isDragging());
 }
 
+TEST_F(EditorViewTest, AHiddenCanvasLetsGoOfAClosedSessionsPicture)
+{
+    // A hidden window draws no frame that would drop the canvas's scene-graph node.
+    QImage picture = gradientPicture(800, 500);
+    open(sessionOver(picture));
+    ASSERT_TRUE(show());
+    window.hide();
+    model.notifyWillChange();
+    model.lifecycle().handle(Event::close());
+    ASSERT_FALSE(model.hasSession());
+    settle();
+    EXPECT_TRUE(picture.isDetached());
+}
+
 TEST_F(EditorViewTest, ADoubleClickOnATextStartsEditingIt)
 {
     AnnotationSession session = sessionOver(gradientPicture(800, 500));

@@ -723,6 +723,52 @@ TEST_F(PanelViewTest, KeepsTheSelectedRowInView)
     EXPECT_SOON(rowWithTitle(u"clip 29"_s) && viewport.contains(frame(rowWithTitle(u"clip 29"_s))));
 }
 
+// Pinning, unpinning or a capture above the selected row moves it in the list; the list follows
+// it by the least scroll, at once.
+TEST_F(PanelViewTest, KeepsTheSelectedRowInViewWhenItsPlaceChanges)
+{
+    for (int i = 0; i < 16; ++i)
+        add(ClipType::Text, u"clip %1"_s.arg(i, 2, 10, QLatin1Char('0')), 1000 - i);
+    open();
+    auto *list = item(u"historyList"_s);
+    const QRectF viewport = frame(list);
+    const auto selectedInView = [&] {
+        QQuickItem *row = rowWithTitle(vm->selectedItem()->content);
+        return row && viewport.contains(frame(row));
+    };
+
+    // The last of 16 goes to the top when pinned, and back to the bottom when unpinned.
+    vm->selectLast();
+    ASSERT_SOON(selectedInView());
+    ASSERT_EQ(vm->selectedItem()->content, u"clip 00"_s);
+    vm->togglePin(*vm->selectedItem());
+    ASSERT_EQ(vm->rows()->rows().value(0).content, u"clip 00"_s);
+    // The list lays the move out in its next polish.
+    QTest::qWait(50);
+    EXPECT_SOON(selectedInView());
+    vm->togglePin(*vm->selectedItem());
+    QTest::qWait(50);
+    EXPECT_SOON(selectedInView());
+
+    // The lowest row that is wholly in view at the list's top, pushed down by a new clip.
+    vm->selectFirst();
+    ASSERT_SOON(selectedInView());
+    QQuickItem *lowest = nullptr;
+    for (QQuickItem *row : rows()) {
+        if (viewport.contains(frame(row)))
+            lowest = row;
+    }
+    ASSERT_NE(lowest, nullptr);
+    vm->setSelectedIdText(lowest->property("clipId").toString());
+    QTest::qWait(50);
+    const qreal before = list->property("contentY").toReal();
+    add(ClipType::Text, u"new clip"_s, 0);
+    vm->refresh();
+    QTest::qWait(50);
+    EXPECT_SOON(selectedInView());
+    EXPECT_GT(list->property("contentY").toReal(), before);
+}
+
 TEST_F(PanelViewTest, EntranceReplaysAtEveryOpeningUnlessMotionIsReduced)
 {
     add(ClipType::Text, u"alpha"_s, 10);

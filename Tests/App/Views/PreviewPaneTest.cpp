@@ -4,7 +4,10 @@
 
 #include "Theme.h"
 
+#include <QClipboard>
 #include <QFontInfo>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QFontMetricsF>
 
 using namespace Qt::StringLiterals;
@@ -214,6 +217,51 @@ TEST_F(PreviewPane, ColourRowsAndGreySwatch)
     vm->selectFirst();
     EXPECT_SOON_EQ(item(u"swatch"_s)->property("color").value<QColor>(), QColor(0x8e, 0x8e, 0x93));
     EXPECT_EQ(item(u"colorRows"_s), nullptr);
+}
+
+// The preview's texts take no keyboard focus: Ctrl+C in the search field copies the preview's
+// selection while the field has none of its own, and typing still goes to the search field.
+TEST_F(PreviewPane, CtrlCCopiesThePreviewSelection)
+{
+    add(ClipType::Color, u"#abc"_s, 30);
+    add(ClipType::Text, u"alpha beta gamma"_s, 20);
+    open();
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->setText(u"before"_s);
+    QQuickItem *preview = item(u"previewText"_s);
+    ASSERT_NE(preview, nullptr);
+    // As a drag over "alpha" selects it.
+    QMetaObject::invokeMethod(preview, "select", Q_ARG(int, 0), Q_ARG(int, 5));
+    ASSERT_EQ(preview->property("selectedText").toString(), u"alpha"_s);
+    ASSERT_TRUE(searchInput()->hasActiveFocus());
+
+    QTest::keyClick(window.get(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard->text(), u"alpha"_s);
+    EXPECT_EQ(clipboard->mimeData()->formats(), QStringList({ u"text/plain"_s }));
+    type(u"ga"_s);
+    EXPECT_EQ(vm->query(), u"ga"_s);
+
+    // The search field's own selection wins.
+    QMetaObject::invokeMethod(searchInput(), "selectAll");
+    QTest::keyClick(window.get(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard->text(), u"ga"_s);
+
+    // One selection at a time among the colour rows: the last one made is copied.
+    vm->setQuery(QString());
+    vm->setSelectedIdText(vm->rows()->rows().value(1).id.toString(QUuid::WithoutBraces));
+    ASSERT_SOON(item(u"colorRows"_s));
+    QList<QQuickItem *> values;
+    for (QQuickItem *candidate : itemsBelow(item(u"colorRows"_s))) {
+        if (candidate->inherits("QQuickTextEdit"))
+            values.append(candidate);
+    }
+    ASSERT_EQ(values.size(), 3);
+    QMetaObject::invokeMethod(values[0], "selectAll");
+    QMetaObject::invokeMethod(values[1], "selectAll");
+    EXPECT_EQ(values[0]->property("selectedText").toString(), QString());
+    QTest::keyClick(window.get(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard->text(), u"170, 187, 204"_s);
+    EXPECT_TRUE(log.isEmpty()) << log.join(u", "_s).toStdString();
 }
 
 TEST_F(PreviewPane, LinksWithAndWithoutAScheme)

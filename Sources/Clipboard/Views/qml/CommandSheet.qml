@@ -8,8 +8,10 @@ import Quillbox
 // sheet's state and takes its keys (Up, Down, Return, Escape, Ctrl+1…9); this view shows it,
 // edits the filter, runs a clicked row and closes on a click on the dimmed layer. Each opening
 // puts the caret into the filter and shows the list from its top; closing gives the caret back
-// to `searchInput`. The pointer moves the highlight only when it really moves, not when rows
-// scroll under a resting pointer.
+// to `searchInput`; Tab never takes the caret out of the filter while the sheet is open. The
+// pointer moves the highlight only when it really moves, not when rows appear or scroll under a
+// resting pointer. The dimmed layer takes every click and hover meant for the panel under it. The
+// card fades out whole: its rows stay until it has faded.
 Item {
     id: sheet
 
@@ -19,7 +21,8 @@ Item {
 
     readonly property var item: viewModel.selectedItem
     readonly property bool shown: viewModel.cmdkOpen && item.clipId !== undefined
-    // Where the pointer was last seen over the list (scene coordinates), and the row it was over.
+    // Where the pointer was last seen (scene coordinates): where it rested when the sheet came on
+    // screen, then over the list; and the row it was over.
     property point lastPointer: Qt.point(-1, -1)
     property int hoveredRow: -1
 
@@ -56,6 +59,7 @@ Item {
 
     onShownChanged: {
         if (shown) {
+            lastPointer = pointer.position;
             hoveredRow = -1;
             filter.forceActiveFocus();
             list.contentY = -list.topMargin;
@@ -75,6 +79,10 @@ Item {
         }
     }
 
+    PointerTracker {
+        id: pointer
+    }
+
     Rectangle {
         objectName: "scrim"
         anchors.fill: parent
@@ -83,6 +91,7 @@ Item {
 
         MouseArea {
             anchors.fill: parent
+            hoverEnabled: true
             onClicked: sheet.viewModel.cmdkOpen = false
             onWheel: wheel => wheel.accepted = true
         }
@@ -212,6 +221,9 @@ Item {
                     placeholderText: qsTr("Filter actions…")
                     text: sheet.viewModel.cmdkQuery
                     onTextEdited: sheet.viewModel.cmdkQuery = text
+                    // Tab and Shift+Tab would hand the caret to the search field under the sheet.
+                    Keys.onTabPressed: event => event.accepted = true
+                    Keys.onBacktabPressed: event => event.accepted = true
                     Accessible.name: qsTr("Filter actions")
                     Layout.fillWidth: true
                     Layout.alignment: Qt.AlignVCenter
@@ -232,8 +244,8 @@ Item {
                 leftMargin: 6
                 rightMargin: 6
                 boundsBehavior: Flickable.StopAtBounds
-                // No rows are built for the selection while the sheet is closed.
-                model: sheet.shown ? sheet.viewModel.cmdkActionLabels : []
+                // No rows are built for the selection while the sheet is closed and faded out.
+                model: sheet.shown || sheet.visible ? sheet.viewModel.cmdkActionLabels : []
                 ScrollBar.vertical: ScrollBar {}
                 Layout.fillWidth: true
                 Layout.preferredHeight: Math.min(contentHeight + topMargin + bottomMargin, 260)
@@ -261,7 +273,7 @@ Item {
 
             Text {
                 objectName: "noMatches"
-                visible: list.count === 0 && sheet.shown
+                visible: list.count === 0 && (sheet.shown || sheet.visible)
                 text: qsTr("No matching actions")
                 textFormat: Text.PlainText
                 font: Theme.body

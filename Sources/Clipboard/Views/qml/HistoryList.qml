@@ -4,8 +4,9 @@ import Quillbox
 
 // The panel's list of the visible clips, or the empty state that says why there are none. A
 // click selects a row and a double click pastes its clip; the selection fill slides from row to
-// row; the list scrolls just enough to show the selected row whenever the selection changes or
-// the panel opens again.
+// row; the list scrolls just enough to show the selected row whenever the selection changes, the
+// selected row changes its place in the list (a pin, an unpin, a new clip above it) or the panel
+// opens again.
 Item {
     id: list
 
@@ -14,11 +15,19 @@ Item {
     // The time the rows' ages are measured against, in seconds since 2001.
     property double now
 
+    // The selected row's place when it was last brought into view.
+    property int revealedIndex: -1
+
     // Scrolls by the least amount that shows the whole selected row.
     function revealSelection() {
         const index = viewModel.rows.indexOfId(viewModel.selectedID);
+        revealedIndex = index;
         if (index >= 0)
             view.positionViewAtIndex(index, ListView.Contain);
+    }
+    function followSelection() {
+        if (viewModel.rows.indexOfId(viewModel.selectedID) !== revealedIndex)
+            revealSelection();
     }
 
     ListView {
@@ -94,6 +103,23 @@ Item {
         }
         function onFocusTokenChanged() {
             Qt.callLater(list.revealSelection);
+        }
+    }
+
+    Connections {
+        target: list.viewModel.rows
+
+        function onRowsInserted() {
+            Qt.callLater(list.followSelection);
+        }
+        function onRowsRemoved() {
+            Qt.callLater(list.followSelection);
+        }
+        function onRowsMoved() {
+            Qt.callLater(list.followSelection);
+        }
+        function onModelReset() {
+            Qt.callLater(list.followSelection);
         }
     }
 }

@@ -106,6 +106,7 @@ FocusScope {
 
                     objectName: "searchField"
                     viewModel: root.viewModel
+                    otherSelection: preview.selectedText
                     Layout.fillWidth: true
                 }
 
@@ -165,6 +166,8 @@ FocusScope {
                 }
 
                 PreviewPane {
+                    id: preview
+
                     objectName: "previewArea"
                     viewModel: root.viewModel
                     focusFrames: panelFrames

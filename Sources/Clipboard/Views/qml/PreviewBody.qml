@@ -9,7 +9,8 @@ import Quillbox
 // (at most 1600 pixels), a placeholder while it loads and a note when it cannot be read; a
 // colour its swatch and values; a link a badge, its host and path and the whole link; a file its
 // icon, name and path. Everything from the clip is plain text; the texts that can be selected
-// take no keyboard focus, so typing still goes to the search field.
+// take no keyboard focus, so typing still goes to the search field, which copies the selection
+// (`selectedText`) for them. One of them holds a selection at a time.
 Item {
     id: body
 
@@ -18,6 +19,19 @@ Item {
     property var item
     // Whether a file clip's path is a folder, once known.
     property bool isFolder
+    // The text selected in the body; empty when none is.
+    readonly property string selectedText: selectionHolder ? selectionHolder.selectedText : ""
+    property Item selectionHolder: null
+
+    function noteSelection(edit) {
+        if (edit.selectedText !== "") {
+            if (selectionHolder && selectionHolder !== edit)
+                selectionHolder.deselect();
+            selectionHolder = edit;
+        } else if (selectionHolder === edit) {
+            selectionHolder = null;
+        }
+    }
 
     implicitHeight: loader.item ? loader.item.implicitHeight : 0
 
@@ -72,6 +86,9 @@ Item {
         property string key
         property string value
 
+        // Its value's selection changed.
+        signal selectionNoted(Item edit)
+
         spacing: 10
 
         Text {
@@ -83,7 +100,10 @@ Item {
             Layout.alignment: Qt.AlignVCenter
         }
         ReadOnlyText {
+            id: valueText
+
             text: keyValue.value
+            onSelectedTextChanged: keyValue.selectionNoted(valueText)
             font: Theme.mono
             color: Theme.text1
             Layout.fillWidth: true
@@ -101,6 +121,7 @@ Item {
                 id: text
 
                 objectName: "previewText"
+                onSelectedTextChanged: body.noteSelection(text)
                 font: Theme.body
                 color: Theme.text1
                 Layout.fillWidth: true
@@ -146,6 +167,7 @@ Item {
                         id: code
 
                         objectName: "previewCode"
+                        onSelectedTextChanged: body.noteSelection(code)
                         x: 12
                         y: 12
                         font: Theme.mono
@@ -243,16 +265,19 @@ Item {
 
                 KeyValue {
                     key: "HEX"
+                    onSelectionNoted: edit => body.noteSelection(edit)
                     value: colour.rows.hex ?? ""
                     Layout.fillWidth: true
                 }
                 KeyValue {
                     key: "RGB"
+                    onSelectionNoted: edit => body.noteSelection(edit)
                     value: colour.rows.rgb ?? ""
                     Layout.fillWidth: true
                 }
                 KeyValue {
                     key: "HSL"
+                    onSelectionNoted: edit => body.noteSelection(edit)
                     value: colour.rows.hsl ?? ""
                     Layout.fillWidth: true
                 }
@@ -326,6 +351,7 @@ Item {
                 id: full
 
                 objectName: "linkText"
+                onSelectedTextChanged: body.noteSelection(full)
                 font: Theme.mono
                 color: Theme.accent
                 Layout.fillWidth: true

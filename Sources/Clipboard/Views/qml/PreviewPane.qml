@@ -18,6 +18,8 @@ Item {
 
     readonly property var item: viewModel.selectedItem
     readonly property bool hasItem: item.clipId !== undefined
+    // The text selected in the preview; empty when none is.
+    readonly property string selectedText: hasItem ? body.selectedText : ""
 
     // The least scroll that shows the whole smart actions section (its top, when it is taller).
     function revealActions() {
@@ -101,6 +103,8 @@ Item {
                 spacing: 0
 
                 PreviewBody {
+                    id: body
+
                     objectName: "previewBody"
                     viewModel: pane.viewModel
                     item: pane.item

@@ -5,13 +5,16 @@ import Quillbox
 
 // The panel's search field: a magnifying glass, the text field that edits the view model's
 // query and keeps the typing focus, and a clear button while there is a query. It handles no
-// keys of its own: the panel's key handler sees every key first.
+// keys of its own (the panel's key handler sees every key first) but the copy shortcut, which
+// copies `otherSelection` while the field has no selection of its own.
 Rectangle {
     id: field
 
     required property HistoryViewModel viewModel
     // The text field; it holds the window's active focus while the panel is open.
     readonly property alias input: input
+    // A text selected elsewhere in the panel, which takes no keyboard focus itself.
+    property string otherSelection
 
     implicitHeight: 34
     radius: 10
@@ -40,6 +43,12 @@ Rectangle {
             placeholderText: qsTr("Search clipboard…")
             text: field.viewModel.query
             onTextEdited: field.viewModel.query = text
+            Keys.onPressed: event => {
+                if (event.matches(StandardKey.Copy) && selectedText === "" && field.otherSelection !== "") {
+                    TextCopy.copy(field.otherSelection);
+                    event.accepted = true;
+                }
+            }
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignVCenter
         }
