@@ -38,6 +38,7 @@ public:
     // On the test's session, or on `display`.
     explicit Quillbox(const QString &dataHome, XStack &display = session(), const QStringList &extraEnv = {})
         : m_dataHome(dataHome)
+        , m_display(display)
     {
         QProcessEnvironment env = display.environment();
         env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
@@ -46,6 +47,8 @@ public:
             env.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
         m_process = display.start(quillboxPath, {}, env);
     }
+    // A copy left running would keep the hot key and answer the next test's keys.
+    ~Quillbox() { m_display.stop(m_process); }
 
     bool isRunning() const { return m_process && m_process->state() == QProcess::Running; }
     QProcess *process() const { return m_process; }
@@ -89,6 +92,7 @@ private:
     }
 
     QString m_dataHome;
+    XStack &m_display;
     QProcess *m_process = nullptr;
     QByteArray m_log;
 };
