@@ -9,8 +9,8 @@ using namespace Qt::StringLiterals;
 std::optional<QUrl> LinkOpener::target(const QString &text)
 {
     // Before parsing: "www.example.com:8080" would parse with "www.example.com" as its scheme.
-    if (text.startsWith("www."_L1)) {
-        const std::optional<QUrl> web = LinkUrl::parsed(QString(u"https://"_s + text));
+    if (const QString link = text.trimmed(); link.startsWith("www."_L1)) {
+        const std::optional<QUrl> web = LinkUrl::parsed(QString(u"https://"_s + link));
         if (web && !web->host().isEmpty())
             return web;
         return std::nullopt;

@@ -193,11 +193,12 @@ void SmartActionRunner::copyMarkdownLink(const QString &text, HistoryViewModel &
     const std::optional<QUrl> url = LinkUrl::parsed(text);
     if (!url)
         return;
-    const QString fallback = markdownLink(LinkHost::asWritten(text), text);
+    const QString link = text.trimmed();
+    const QString fallback = markdownLink(LinkHost::asWritten(link), link);
     const auto finish
-        = [this, text, fallback](HistoryViewModel &target, const std::optional<QString> &title) {
+        = [this, link, fallback](HistoryViewModel &target, const std::optional<QString> &title) {
               // Downloaded text headed for a terminal or a document: one line, no control characters.
-              writeText(title ? markdownLink(PageTitle::cleaned(*title), text) : fallback, target);
+              writeText(title ? markdownLink(PageTitle::cleaned(*title), link) : fallback, target);
               showToast(u"Copied Markdown link"_s);
           };
     if (!TitleFetcher::isWebUrl(*url)) {

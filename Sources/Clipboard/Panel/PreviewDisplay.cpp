@@ -47,7 +47,7 @@ LinkParts linkParts(const QString &content)
 {
     LinkParts parts;
     parts.host = LinkHost::asWritten(content);
-    const std::optional<QUrl> url = LinkUrl::parsed(QStringView(content).trimmed());
+    const std::optional<QUrl> url = LinkUrl::parsed(content);
     const QString path = url ? url->path(QUrl::FullyDecoded) : QString();
     parts.path = path.isEmpty() ? u"\u2014"_s : path;
     parts.badge = TextUnits::leftCharacters(parts.host, 1).toString().toUpper();

@@ -435,7 +435,8 @@ std::optional<QString> jwtPayload(QStringView text)
 
 std::optional<QString> strippedTrackers(QStringView link)
 {
-    if (!LinkUrl::parsed(link))
+    // Spliced as written, so an untrimmed link is none.
+    if (TextUnits::hasWhiteSpace(link) || !LinkUrl::parsed(link))
         return std::nullopt;
     // The link is spliced as written rather than rebuilt through QUrl, which would lower-case the
     // host, re-encode the path and decode escapes such as %2B in the kept items.

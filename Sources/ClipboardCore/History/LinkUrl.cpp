@@ -4,9 +4,10 @@
 
 std::optional<QUrl> LinkUrl::parsed(QStringView link)
 {
-    if (TextUnits::hasWhiteSpace(link))
+    const QStringView trimmed = link.trimmed();
+    if (TextUnits::hasWhiteSpace(trimmed))
         return std::nullopt;
-    QUrl url(link.toString(), QUrl::TolerantMode);
+    QUrl url(trimmed.toString(), QUrl::TolerantMode);
     if (!url.isValid())
         return std::nullopt;
     return url;

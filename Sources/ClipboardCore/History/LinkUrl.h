@@ -11,8 +11,8 @@
 // (QUrl::toEncoded) is what goes to the browser or the network.
 namespace LinkUrl {
 
-// The URL of a trimmed link text; none when the text holds white space (which tolerant parsing
-// would encode) or does not parse.
+// The URL of a link text, trimmed as the type detector trims it; none when the trimmed text holds
+// white space (which tolerant parsing would encode) or does not parse.
 std::optional<QUrl> parsed(QStringView link);
 
 }

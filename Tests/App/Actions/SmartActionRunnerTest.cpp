@@ -61,6 +61,11 @@ INSTANTIATE_TEST_SUITE_P(Runner, SyncEffects,
             { u"open:https://example.com/100%25?q=5%25"_s } },
         SyncRow { "OpenWwwAsCopied", Kind::OpenURL, u"www.example.com/{id}"_s,
             { u"open:https://www.example.com/%7Bid%7D"_s } },
+        // A link clip keeps the line feed it was copied with; the detector trimmed it.
+        SyncRow { "OpenWithLineFeed", Kind::OpenURL, u"https://example.com/a\n"_s,
+            { u"open:https://example.com/a"_s } },
+        SyncRow { "OpenWwwWithLineFeed", Kind::OpenURL, u" www.example.com\n"_s,
+            { u"open:https://www.example.com"_s } },
         // Without a scheme the desktop would open a local file; other schemes could start programs.
         SyncRow { "NoSchemeOpensNothing", Kind::OpenURL, u"example.com"_s, {} },
         SyncRow { "LocalPathOpensNothing", Kind::OpenURL, u"/usr/bin/xterm"_s, {} },
@@ -166,6 +171,8 @@ TEST_F(MarkdownRuns, LinksAsCopiedAreFetchedEncodedAndKeptAsWritten)
         QString link;
         QString fetched;
         QString host;
+        // The link in the Markdown; the link itself when empty.
+        QString kept = {};
     };
     const QList<Row> rows {
         { "BarInQuery", u"https://fonts.example.com/css?family=Roboto|Open+Sans"_s,
@@ -173,6 +180,8 @@ TEST_F(MarkdownRuns, LinksAsCopiedAreFetchedEncodedAndKeptAsWritten)
         { "BracesInPath", u"https://api.example.com/users/{id}"_s,
             u"https://api.example.com/users/%7Bid%7D"_s, u"api.example.com"_s },
         { "BarePercent", u"https://Example.com/100%"_s, u"https://example.com/100%25"_s, u"Example.com"_s },
+        { "LineFeed", u"https://example.com/a\n"_s, u"https://example.com/a"_s, u"example.com"_s,
+            u"https://example.com/a"_s },
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -183,7 +192,8 @@ TEST_F(MarkdownRuns, LinksAsCopiedAreFetchedEncodedAndKeptAsWritten)
         ASSERT_EQ(pending.size(), 1);
         pending.first()(std::nullopt);
         EXPECT_EQ(log.mid(1),
-            (QStringList { u"text:["_s + row.host + u"]("_s + row.link + u')', u"own"_s, markdownCopied }));
+            (QStringList { u"text:["_s + row.host + u"]("_s + (row.kept.isEmpty() ? row.link : row.kept) + u')',
+                u"own"_s, markdownCopied }));
     }
 }
 
