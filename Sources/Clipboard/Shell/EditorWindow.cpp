@@ -167,10 +167,13 @@ bool EditorWindow::event(QEvent *event)
     // guess places the window again, so that it is centred and the screen margins hold.
     if (event->type() == QEvent::Expose && isExposed()) {
         const QMargins measured = frameMargins();
-        if (!measured.isNull() && measured != m_frameMargins) {
-            m_frameMargins = measured;
+        if (!measured.isNull()) {
+            // Also a frame equal to the guess: later openings need not ask the window manager.
             m_frameKnown = true;
-            placeOn(m_screen);
+            if (measured != m_frameMargins) {
+                m_frameMargins = measured;
+                placeOn(m_screen);
+            }
         }
     }
     return QQuickWindow::event(event);
