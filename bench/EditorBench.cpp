@@ -26,6 +26,7 @@
 #include "PictureHistory.h"
 #include "ProcessMemory.h"
 #include "ProgramWindows.h"
+#include "XBenchMain.h"
 #include "XStack.h"
 
 #include <QApplication>
@@ -306,28 +307,13 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     XStack::Options options;
     options.tray = false;
-    XStack session(options);
-    if (!session.isRunning()) {
-        std::fprintf(stderr, "no X session: %s\n", qPrintable(session.error()));
-        return 1;
-    }
-    stack = &session;
+    // The pictures are made before the children.
     QTemporaryDir hd;
     QTemporaryDir uhd;
     hdData = &hd;
     uhdData = &uhd;
-    {
-        // QImage and QPainter need an application object; the pictures are made before the children.
-        int noArgc = 1;
-        char name[] = "editor_bench";
-        char *noArgv[] = { name, nullptr };
-        session.applyToThisProcess();
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        QGuiApplication maker(noArgc, noArgv);
+    return runOnXSession(argv, stack, options, true, [&] {
         writePictureHistory(hd.path(), { screenshotPng(1920, 1080) });
         writePictureHistory(uhd.path(), { screenshotPng(3840, 2160) });
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    });
 }

@@ -10,11 +10,11 @@
 
 #include "PictureHistory.h"
 #include "ProgramWindows.h"
+#include "XBenchMain.h"
 #include "XStack.h"
 
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -154,24 +154,7 @@ BENCHMARK(BM_IdleContextSwitchesIn30s)->Iterations(1)->Unit(benchmark::kSecond);
 int main(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
-    XStack session;
-    if (!session.isRunning()) {
-        std::fprintf(stderr, "no X session: %s\n", qPrintable(session.error()));
-        return 1;
-    }
-    stack = &session;
     QTemporaryDir data;
     dataHome = &data;
-    {
-        // QImage and QPainter need an application object.
-        int noArgc = 1;
-        char name[] = "idle_bench";
-        char *noArgv[] = { name, nullptr };
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        QGuiApplication maker(noArgc, noArgv);
-        writeMixedHistory(data.path());
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runOnXSession(argv, stack, {}, false, [&] { writeMixedHistory(data.path()); });
 }

@@ -12,14 +12,13 @@
 #include "PictureHistory.h"
 #include "ProcessMemory.h"
 #include "ProgramWindows.h"
+#include "XBenchMain.h"
 #include "XStack.h"
 
-#include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <benchmark/benchmark.h>
-#include <cstdio>
 
 namespace {
 
@@ -135,29 +134,15 @@ int main(int argc, char **argv)
     XStack::Options options;
     options.tray = false;
     options.screen = QStringLiteral("1680x1050x24");
-    XStack session(options);
-    if (!session.isRunning()) {
-        std::fprintf(stderr, "no X session: %s\n", qPrintable(session.error()));
-        return 1;
-    }
-    stack = &session;
     QTemporaryDir one;
     QTemporaryDir fifty;
     onePicture = &one;
     fiftyPictures = &fifty;
-    {
-        int noArgc = 1;
-        char name[] = "memory_bench";
-        char *noArgv[] = { name, nullptr };
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        QGuiApplication maker(noArgc, noArgv);
+    return runOnXSession(argv, stack, options, false, [&] {
         writePictureHistory(one.path(), { screenshotPng(1920, 1080) });
         QList<QByteArray> pngs;
         for (int i = 0; i < 50; ++i)
             pngs.append(screenshotPng(1920, 1080, i));
         writePictureHistory(fifty.path(), pngs);
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    });
 }

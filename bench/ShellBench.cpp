@@ -20,6 +20,7 @@
 #include "ProcessMemory.h"
 #include "ProgramWindows.h"
 #include "StatusItemController.h"
+#include "XBenchMain.h"
 #include "XStack.h"
 
 #include <QApplication>
@@ -181,25 +182,8 @@ int main(int argc, char **argv)
         return childMain(argc, argv, std::atoi(argv[2]));
 
     benchmark::Initialize(&argc, argv);
-    XStack session;
-    if (!session.isRunning()) {
-        std::fprintf(stderr, "no X session: %s\n", qPrintable(session.error()));
-        return 1;
-    }
-    stack = &session;
+    // The pictures are made before the children.
     QTemporaryDir data;
     dataHome = &data;
-    {
-        // QImage and QPainter need an application object; the pictures are made before the children.
-        int noArgc = 1;
-        char name[] = "shell_bench";
-        char *noArgv[] = { name, nullptr };
-        session.applyToThisProcess();
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        QGuiApplication maker(noArgc, noArgv);
-        writeMixedHistory(data.path());
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runOnXSession(argv, stack, {}, true, [&] { writeMixedHistory(data.path()); });
 }

@@ -2,12 +2,12 @@
 
 #include "FileRevealer.h"
 #include "EventWait.h"
+#include "PrivateBus.h"
 #include "QtPrinters.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -34,30 +34,22 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        m_daemon.start(
-            u"dbus-daemon"_s, { u"--session"_s, u"--nofork"_s, u"--nopidfile"_s, u"--print-address"_s });
-        ASSERT_TRUE(m_daemon.waitForReadyRead(10000));
-        const QString address = QString::fromUtf8(m_daemon.readLine()).trimmed();
-        client
-            = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address, u"revealer-client"_s));
+        ASSERT_TRUE(m_bus.start());
+        client = std::make_unique<QDBusConnection>(m_bus.connect(u"revealer-client"_s));
         ASSERT_TRUE(client->isConnected());
-        m_address = address;
         ASSERT_TRUE(QDir().mkpath(m_dir.filePath(u"My Folder"_s)));
         file = m_dir.filePath(u"My Folder/a b#1.png"_s);
     }
 
     void TearDown() override
     {
-        QDBusConnection::disconnectFromBus(u"revealer-client"_s);
-        QDBusConnection::disconnectFromBus(u"revealer-manager"_s);
-        m_daemon.kill();
-        m_daemon.waitForFinished();
+        m_bus.stop();
     }
 
     // The fake file manager on the bus, under the freedesktop name.
     void offerFileManager()
     {
-        QDBusConnection manager = QDBusConnection::connectToBus(m_address, u"revealer-manager"_s);
+        QDBusConnection manager = m_bus.connect(u"revealer-manager"_s);
         ASSERT_TRUE(manager.registerObject(
             u"/org/freedesktop/FileManager1"_s, &fileManager, QDBusConnection::ExportAllSlots));
         ASSERT_TRUE(manager.registerService(u"org.freedesktop.FileManager1"_s));
@@ -76,8 +68,7 @@ protected:
 
 private:
     QTemporaryDir m_dir;
-    QProcess m_daemon;
-    QString m_address;
+    PrivateBus m_bus;
 };
 
 TEST_F(FileRevealerTest, FileManagerShowsTheFileByItsUri)

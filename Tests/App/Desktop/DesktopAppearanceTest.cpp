@@ -2,11 +2,11 @@
 // and the portal followed on a private session bus with a fake portal on it.
 #include "DesktopAppearance.h"
 #include "EventWait.h"
+#include "PrivateBus.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -78,27 +78,21 @@ class PortalTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_daemon.start(u"dbus-daemon"_s, { u"--session"_s, u"--nofork"_s, u"--print-address=1"_s });
-        ASSERT_TRUE(m_daemon.waitForStarted(5000));
-        ASSERT_TRUE(processUntil([this] { return m_daemon.canReadLine(); }, 5000));
-        m_address = QString::fromUtf8(m_daemon.readLine().trimmed());
-        bus = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(m_address, u"appearance"_s));
+        ASSERT_TRUE(m_bus.start());
+        bus = std::make_unique<QDBusConnection>(m_bus.connect(u"appearance"_s));
         ASSERT_TRUE(bus->isConnected());
     }
 
     void TearDown() override
     {
         bus.reset();
-        QDBusConnection::disconnectFromBus(u"appearance"_s);
-        QDBusConnection::disconnectFromBus(u"portal"_s);
-        m_daemon.kill();
-        m_daemon.waitForFinished(5000);
+        m_bus.stop();
     }
 
     // Puts the fake portal on the bus.
     QDBusConnection startPortal()
     {
-        QDBusConnection portalBus = QDBusConnection::connectToBus(m_address, u"portal"_s);
+        QDBusConnection portalBus = m_bus.connect(u"portal"_s);
         EXPECT_TRUE(portalBus.registerObject(
             u"/org/freedesktop/portal/desktop"_s, &portal, QDBusConnection::ExportAllSlots));
         EXPECT_TRUE(portalBus.registerService(u"org.freedesktop.portal.Desktop"_s));
@@ -118,8 +112,7 @@ protected:
     std::unique_ptr<QDBusConnection> bus;
 
 private:
-    QProcess m_daemon;
-    QString m_address;
+    PrivateBus m_bus;
 };
 
 TEST_F(PortalTest, FollowsThePortalAndFallsBackOnTheThemeName)

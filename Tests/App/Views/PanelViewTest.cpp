@@ -170,6 +170,15 @@ protected:
         settle();
     }
 
+    // Opens the panel on `count` texts, "clip 00" the oldest to "clip NN" the newest; its list.
+    QQuickItem *openOnNumberedTexts(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            add(ClipType::Text, u"clip %1"_s.arg(i, 2, 10, QLatin1Char('0')), 1000 - i);
+        open();
+        return item(u"historyList"_s);
+    }
+
     // Lets the entrance and any pending layout finish.
     void settle()
     {
@@ -693,10 +702,7 @@ TEST_F(PanelViewTest, ReportsChipAndRowFramesInPanelCoordinates)
 
 TEST_F(PanelViewTest, KeepsTheSelectedRowInView)
 {
-    for (int i = 0; i < 30; ++i)
-        add(ClipType::Text, u"clip %1"_s.arg(i, 2, 10, QLatin1Char('0')), 1000 - i);
-    open();
-    auto *list = item(u"historyList"_s);
+    QQuickItem *list = openOnNumberedTexts(30);
     const QRectF viewport = frame(list);
     EXPECT_EQ(list->property("contentY").toReal(), -6);
 
@@ -727,10 +733,7 @@ TEST_F(PanelViewTest, KeepsTheSelectedRowInView)
 // it by the least scroll, at once.
 TEST_F(PanelViewTest, KeepsTheSelectedRowInViewWhenItsPlaceChanges)
 {
-    for (int i = 0; i < 16; ++i)
-        add(ClipType::Text, u"clip %1"_s.arg(i, 2, 10, QLatin1Char('0')), 1000 - i);
-    open();
-    auto *list = item(u"historyList"_s);
+    QQuickItem *list = openOnNumberedTexts(16);
     const QRectF viewport = frame(list);
     const auto selectedInView = [&] {
         QQuickItem *row = rowWithTitle(vm->selectedItem()->content);
